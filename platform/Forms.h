@@ -1,0 +1,183 @@
+// The form framework the windows are written against: an application object, forms with their
+// events, a main menu and a multi-line text box. Declared without any toolkit types; the toolkit
+// half lives in platform/qt (the program) and tests/support (the test double).
+#pragma once
+
+#include "WinApi.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TObject {
+public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  TObject(TObject&&) = delete;
+  TObject& operator=(TObject&&) = delete;
+  virtual ~TObject() = default;
+};
+
+// Colours are 0x00BBGGRR; values with the top bit set name system colours.
+using TColor = std::uint32_t;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clBtnFace = 0x8000000F;
+
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE RUSSIAN_CHARSET = 204;
+
+struct TFont {
+  std::string Name = "MS Sans Serif";
+  int Height = -11;  // negative: character height in pixels at 96 dpi
+  bool Italic = false;
+  BYTE Charset = DEFAULT_CHARSET;
+  TColor Color = 0;  // black
+};
+
+enum TShiftFlag : unsigned { ssShift = 1U, ssAlt = 2U, ssCtrl = 4U };
+using TShiftState = unsigned;
+
+enum TBorderIcon : unsigned { biSystemMenu = 1U, biMinimize = 2U, biMaximize = 4U, biHelp = 8U };
+using TBorderIcons = unsigned;
+
+enum class TPosition { poDesigned, poScreenCenter };
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+
+constexpr WORD VK_ESCAPE = 27;
+
+class TMenuItem : public TObject {
+public:
+  std::string Caption;
+  TNotifyEvent OnClick;
+  std::vector<TMenuItem*> Items;  // a submenu when not empty
+
+  void Click() {
+    if (OnClick) {
+      OnClick(this);
+    }
+  }
+};
+
+class TMainMenu : public TObject {
+public:
+  std::vector<TMenuItem*> Items;  // the top level, left to right
+};
+
+class TForm;
+
+// Components a form shows in its client area.
+class TControl : public TObject {
+public:
+  explicit TControl(TForm& owner);
+  ~TControl() override = default;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+  TControl(TControl&&) = delete;
+  TControl& operator=(TControl&&) = delete;
+
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  TColor Color = 0xFFFFFF;
+  TFont Font;
+  bool Enabled = true;
+};
+
+class TMemo : public TControl {
+public:
+  using TControl::TControl;
+  bool ReadOnly = false;
+  std::vector<std::string> Lines;
+};
+
+class TForm : public TObject {
+public:
+  TForm();
+  ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+  TForm(TForm&&) = delete;
+  TForm& operator=(TForm&&) = delete;
+
+  // Designed properties, applied when the native window is created. Sizes are outer sizes at
+  // 96 dpi; the toolkit scales them on denser screens.
+  std::string Caption;
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  TPosition Position = TPosition::poDesigned;
+  TColor Color = clBtnFace;
+  TFont Font;
+  TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  TMainMenu* Menu = nullptr;
+  std::vector<TControl*> Controls;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnPaint;
+  TNotifyEvent OnResize;
+  TNotifyEvent OnDeactivate;
+  TKeyEvent OnKeyDown;
+
+  // The native window, created on first use.
+  HWND Handle();
+  // Client area size in device pixels.
+  [[nodiscard]] int ClientWidth() const;
+  [[nodiscard]] int ClientHeight() const;
+  void Show();
+  void Hide();
+  // Closing the main form ends the message loop; closing any other form only hides it.
+  void Close();
+  [[nodiscard]] bool Visible() const;
+
+  struct Impl;
+  [[nodiscard]] Impl& impl() const { return *impl_; }
+
+private:
+  std::unique_ptr<Impl> impl_;
+};
+
+class TApplication : public TObject {
+public:
+  void Initialize();
+
+  // Creates a form, stores it in `ref` before its creation handler runs (and resets `ref` if
+  // creation fails). The first form created is the main form.
+  template <class T> void CreateForm(T*& ref) {
+    auto form = std::make_unique<T>();
+    ref = form.get();
+    try {
+      adopt(std::move(form));
+    } catch (...) {
+      ref = nullptr;
+      throw;
+    }
+  }
+
+  // Shows the main form and dispatches events until it closes; then hides every form and
+  // destroys them, the last created first.
+  void Run();
+
+  [[nodiscard]] TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+  [[nodiscard]] bool IsMainForm(const TForm* form) const { return form == MainForm(); }
+
+private:
+  void adopt(std::unique_ptr<TForm> form);
+  void runLoop();          // toolkit half
+  void finalizeToolkit();  // toolkit half, after every form is gone
+  void destroyForms();
+
+  std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+extern TApplication Application;

@@ -1,0 +1,104 @@
+// The periodic timer over one std::thread per timer, with absolute deadlines.
+#include "MMSystem.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Past this much lateness the timer resynchronises instead of running every missed tick.
+constexpr auto kMaxCatchUp = std::chrono::seconds(1);
+
+struct Timer {
+  UINT id = 0;
+  LPTIMECALLBACK callback = nullptr;
+  DWORD_PTR user = 0;
+  Clock::duration period{};
+  bool periodic = false;
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;
+  std::thread thread;
+
+  void run() {
+    Clock::time_point due = Clock::now() + period;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      if (wake.wait_until(lock, due, [this] { return stopping; })) {
+        return;
+      }
+      // The callback runs unlocked, so a stop request never waits on a tick to start;
+      // it waits for the join instead, which covers a tick already under way.
+      lock.unlock();
+      callback(id, 0, user, 0, 0);
+      lock.lock();
+      if (!periodic || stopping) {
+        return;
+      }
+      due += period;
+      const Clock::time_point now = Clock::now();
+      if (now - due > kMaxCatchUp) {
+        due = now + period;
+      }
+    }
+  }
+};
+
+std::mutex registryMutex;
+std::map<UINT, std::shared_ptr<Timer>> timers;
+UINT lastId = 0;
+
+}  // namespace
+
+MMRESULT timeSetEvent(UINT uDelay, UINT /*uResolution*/, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
+                      UINT fuEvent) {
+  if (fptc == nullptr || uDelay == 0) {
+    return 0;
+  }
+  auto timer = std::make_shared<Timer>();
+  timer->callback = fptc;
+  timer->user = dwUser;
+  timer->period = std::chrono::milliseconds(uDelay);
+  timer->periodic = (fuEvent & TIME_PERIODIC) != 0;
+
+  const std::lock_guard registryLock(registryMutex);
+  do {
+    ++lastId;
+  } while (lastId == 0 || timers.count(lastId) != 0);
+  timer->id = lastId;
+  // The thread holds its own reference, so the timer outlives a detach from its own callback.
+  timer->thread = std::thread([timer] { timer->run(); });
+  timers.emplace(timer->id, timer);
+  return timer->id;
+}
+
+MMRESULT timeKillEvent(UINT uTimerID) {
+  std::shared_ptr<Timer> timer;
+  {
+    const std::lock_guard registryLock(registryMutex);
+    const auto it = timers.find(uTimerID);
+    if (it == timers.end()) {
+      return MMSYSERR_INVALPARAM;
+    }
+    timer = it->second;
+    timers.erase(it);
+  }
+  {
+    const std::lock_guard lock(timer->mutex);
+    timer->stopping = true;
+  }
+  timer->wake.notify_all();
+  if (timer->thread.get_id() == std::this_thread::get_id()) {
+    timer->thread.detach();  // stopped from its own tick: it ends when the tick returns
+  } else {
+    timer->thread.join();
+  }
+  return TIMERR_NOERROR;
+}

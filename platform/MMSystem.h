@@ -1,0 +1,23 @@
+// The periodic multimedia timer: a callback every `uDelay` ms on a thread of the timer's own.
+#pragma once
+
+#include "WinApi.h"
+
+using MMRESULT = UINT;
+using LPTIMECALLBACK = void (*)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
+                                DWORD_PTR dw2);
+
+constexpr UINT TIME_ONESHOT = 0x0000;
+constexpr UINT TIME_PERIODIC = 0x0001;
+constexpr MMRESULT TIMERR_NOERROR = 0;
+constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
+
+// Starts a timer and returns its id (never 0), or 0 if it could not be started. Ticks are due
+// at start + n * uDelay; a late thread runs the ticks it missed, but after a stall of more than
+// a second it resynchronises instead of bursting. uResolution is accepted and ignored.
+MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
+                      UINT fuEvent);
+
+// Stops the timer and joins its thread: when this returns, no tick of it is running and none
+// will start. Must not be called from the timer's own callback.
+MMRESULT timeKillEvent(UINT uTimerID);

@@ -1,0 +1,90 @@
+// Qt half of the platform layer: the native windows behind TForm and the GL surface behind HDC.
+#pragma once
+
+#include "platform/Forms.h"
+#include "platform/WinApi.h"
+
+#include <QMainWindow>
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QSize>
+#include <QSurfaceFormat>
+#include <QWindow>
+
+#include <atomic>
+#include <memory>
+
+class GlSurface;
+class FormWindow;
+
+struct HWND__ {
+  TForm* form = nullptr;
+};
+
+struct HGLRC__ {
+  QOpenGLContext context;
+};
+
+struct HDC__ {
+  GlSurface* surface = nullptr;
+  HGLRC__* current = nullptr;  // the context made current on this DC, if any
+};
+
+struct TForm::Impl {
+  explicit Impl(TForm& owner) : hwnd{&owner} {}
+
+  HWND__ hwnd;
+  std::unique_ptr<FormWindow> window;
+  GlSurface* surface = nullptr;  // owned by the window's container once GetDC made it
+  std::unique_ptr<HDC__> dc;
+  bool shownBefore = false;
+};
+
+// The OpenGL client area of a form: a native surface embedded with createWindowContainer.
+class GlSurface : public QWindow {
+public:
+  explicit GlSurface(TForm& form);
+
+  void requestPaint();  // any thread
+  [[nodiscard]] QSize deviceSize() const;
+  HDC__* dc = nullptr;
+
+protected:
+  bool event(QEvent* e) override;
+  void exposeEvent(QExposeEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+private:
+  bool makeContextCurrent();
+  void deliverResizeIfChanged();
+  void paintNow();
+
+  TForm& form_;
+  std::atomic<bool> paintPending_{false};
+  QSize lastResize_;
+};
+
+class FormWindow : public QMainWindow {
+public:
+  explicit FormWindow(TForm& form);
+
+  void keyFromAnywhere(QKeyEvent* e);
+  void showForm();
+  QWidget* container = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+
+private:
+  void buildMenu();
+  void buildControls();
+  void fitOuterSize();
+  void placeOnScreen();
+
+  TForm& form_;
+  bool placed_ = false;
+  int fitAttempts_ = 0;
+};
