@@ -1,0 +1,45 @@
+// The shared call log of the test doubles.
+#include "CallLog.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+std::mutex logMutex;
+std::vector<Call> log;
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const Call& call) {
+  os << call.name << '(';
+  for (std::size_t i = 0; i < call.args.size(); ++i) {
+    os << (i == 0 ? "" : ", ") << call.args[i];
+  }
+  return os << ')';
+}
+
+namespace calllog {
+
+void Record(std::string name, std::vector<double> args) {
+  const std::lock_guard lock(logMutex);
+  log.push_back({std::move(name), std::move(args)});
+}
+
+std::vector<Call> Take() {
+  const std::lock_guard lock(logMutex);
+  return std::exchange(log, {});
+}
+
+void Clear() {
+  const std::lock_guard lock(logMutex);
+  log.clear();
+}
+
+std::vector<Call> Only(const std::vector<Call>& calls, const std::vector<std::string>& names) {
+  std::vector<Call> kept;
+  std::copy_if(calls.begin(), calls.end(), std::back_inserter(kept), [&](const Call& c) {
+    return std::find(names.begin(), names.end(), c.name) != names.end();
+  });
+  return kept;
+}
+
+}  // namespace calllog

@@ -1,0 +1,198 @@
+// The platform layer's test double: records what the program asks of the window system.
+#include "FakePlatform.h"
+
+#include "CallLog.h"
+
+
+struct HWND__ {
+  TForm* form = nullptr;
+  int id = 0;
+};
+struct HDC__ {
+  TForm* form = nullptr;
+  int id = 0;
+};
+struct HGLRC__ {
+  int id = 0;
+};
+
+struct TForm::Impl {
+  HWND__ hwnd;
+  HDC__ dc;
+  HGLRC__ rc;
+  int clientWidth = 294;
+  int clientHeight = 183;
+  bool created = false;
+  bool visible = false;
+  bool closed = false;
+};
+
+namespace {
+
+int nextFormId = 1;
+std::function<void()> loopBody;
+fake::TimerState timer;
+
+double id(const void* handle, int value) { return handle == nullptr ? 0 : value; }
+
+}  // namespace
+
+namespace fake {
+
+double IdOf(HWND h) { return id(h, h != nullptr ? h->id : 0); }
+double IdOf(HDC h) { return id(h, h != nullptr ? h->id : 0); }
+double IdOf(HGLRC h) { return id(h, h != nullptr ? h->id : 0); }
+
+void SetClientSize(TForm& form, int width, int height) {
+  form.impl().clientWidth = width;
+  form.impl().clientHeight = height;
+}
+
+void SetLoopBody(std::function<void()> body) { loopBody = std::move(body); }
+
+TimerState LastTimer() { return timer; }
+
+void FireTimer() {
+  if (timer.running && timer.callback != nullptr) {
+    timer.callback(timer.id, 0, 0, 0, 0);
+  }
+}
+
+bool WasClosed(const TForm& form) { return form.impl().closed; }
+
+void Reset() {
+  calllog::Clear();
+  nextFormId = 1;
+  loopBody = nullptr;
+  timer = {};
+}
+
+}  // namespace fake
+
+TForm::TForm() : impl_(std::make_unique<Impl>()) {
+  impl_->hwnd.form = this;
+  impl_->dc.form = this;
+}
+
+TForm::~TForm() = default;
+
+HWND TForm::Handle() {
+  if (!impl_->created) {
+    impl_->created = true;
+    impl_->hwnd.id = nextFormId++;
+    impl_->dc.id = 100 + impl_->hwnd.id;
+    impl_->rc.id = 200 + impl_->hwnd.id;
+    calllog::Record("CreateWindow", {double(impl_->hwnd.id)});
+  }
+  return &impl_->hwnd;
+}
+
+int TForm::ClientWidth() const { return impl_->clientWidth; }
+int TForm::ClientHeight() const { return impl_->clientHeight; }
+
+void TForm::Show() {
+  Handle();
+  impl_->visible = true;
+  calllog::Record("Show", {double(impl_->hwnd.id)});
+}
+
+void TForm::Hide() {
+  impl_->visible = false;
+  calllog::Record("Hide", {double(impl_->hwnd.id)});
+}
+
+void TForm::Close() {
+  impl_->closed = true;
+  calllog::Record("Close", {double(impl_->hwnd.id)});
+  Hide();
+}
+
+bool TForm::Visible() const { return impl_->visible; }
+
+void TApplication::Initialize() { calllog::Record("Application.Initialize"); }
+
+void TApplication::runLoop() {
+  MainForm()->Show();
+  calllog::Record("Application.Run");
+  if (loopBody) {
+    loopBody();
+  }
+}
+
+void TApplication::finalizeToolkit() { calllog::Record("Application.Finalize"); }
+
+HDC GetDC(HWND hWnd) {
+  calllog::Record("GetDC", {fake::IdOf(hWnd)});
+  return hWnd != nullptr ? &hWnd->form->impl().dc : nullptr;
+}
+
+int ReleaseDC(HWND hWnd, HDC hDC) {
+  calllog::Record("ReleaseDC", {fake::IdOf(hWnd), fake::IdOf(hDC)});
+  return 1;
+}
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
+  // Logs the DC, the descriptor's flags, and whether every other byte is zero.
+  PIXELFORMATDESCRIPTOR rest = *ppfd;
+  rest.dwFlags = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&rest);
+  bool zero = true;
+  for (std::size_t i = 0; i < sizeof rest; ++i) {
+    zero = zero && bytes[i] == 0;
+  }
+  calllog::Record("ChoosePixelFormat", {fake::IdOf(hdc), double(ppfd->dwFlags), zero ? 1.0 : 0.0});
+  return 7;
+}
+
+BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd) {
+  calllog::Record("SetPixelFormat", {fake::IdOf(hdc), double(format), double(ppfd->dwFlags)});
+  return TRUE;
+}
+
+BOOL SwapBuffers(HDC hdc) {
+  calllog::Record("SwapBuffers", {fake::IdOf(hdc)});
+  return TRUE;
+}
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  calllog::Record("InvalidateRect",
+                  {fake::IdOf(hWnd), lpRect == nullptr ? 0.0 : 1.0, double(bErase)});
+  return TRUE;
+}
+
+HGLRC wglCreateContext(HDC hdc) {
+  calllog::Record("wglCreateContext", {fake::IdOf(hdc)});
+  if (hdc == nullptr) {
+    return nullptr;
+  }
+  return &hdc->form->impl().rc;
+}
+
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
+  calllog::Record("wglMakeCurrent", {fake::IdOf(hdc), fake::IdOf(hglrc)});
+  return TRUE;
+}
+
+BOOL wglDeleteContext(HGLRC hglrc) {
+  calllog::Record("wglDeleteContext", {fake::IdOf(hglrc)});
+  return TRUE;
+}
+
+MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
+                      UINT fuEvent) {
+  calllog::Record("timeSetEvent", {double(uDelay), double(uResolution), fptc != nullptr ? 1.0 : 0.0,
+                                   double(dwUser), double(fuEvent)});
+  timer.callback = fptc;
+  timer.id = 42;
+  timer.running = true;
+  return timer.id;
+}
+
+MMRESULT timeKillEvent(UINT uTimerID) {
+  calllog::Record("timeKillEvent", {double(uTimerID)});
+  if (uTimerID != timer.id || !timer.running) {
+    return MMSYSERR_INVALPARAM;
+  }
+  timer.running = false;
+  return TIMERR_NOERROR;
+}

@@ -1,0 +1,40 @@
+// The test double of the platform layer: forms without windows, context calls and the timer
+// recorded in the call log. Handles are logged as ids: a form's HWND is 1, 2, ... in creation
+// order; its DC is 100 + that; a rendering context is 200 + the DC's form id.
+#pragma once
+
+#include "platform/Forms.h"
+#include "platform/MMSystem.h"
+
+#include <functional>
+
+namespace fake {
+
+double IdOf(HWND h);
+double IdOf(HDC h);
+double IdOf(HGLRC h);
+
+// Client size the form reports (device pixels). A new form reports 294 x 183.
+void SetClientSize(TForm& form, int width, int height);
+
+// What TApplication::Run does between showing the main form and ending the loop; by default
+// nothing, so Run returns at once. Reset() restores the default.
+void SetLoopBody(std::function<void()> body);
+
+// The last timer started with timeSetEvent, and whether it is still running.
+struct TimerState {
+  LPTIMECALLBACK callback = nullptr;
+  UINT id = 0;
+  bool running = false;
+};
+TimerState LastTimer();
+// Calls the running timer's callback once, as its thread would.
+void FireTimer();
+
+// Whether Close() was called on the form since the last Reset().
+bool WasClosed(const TForm& form);
+
+// Forgets the log, the timer, the loop body and the handle numbering.
+void Reset();
+
+}  // namespace fake
