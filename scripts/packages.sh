@@ -1,0 +1,26 @@
+# Debian packages the build and the tests need, and a check that installs what is missing.
+# Sourced by run.sh and test.sh.
+
+BUILD_PACKAGES=(cmake g++ make qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
+  libgl1-mesa-dri fonts-dejavu-core)
+TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils
+  x11-xserver-utils imagemagick python3)
+
+# ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
+ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "Missing Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
