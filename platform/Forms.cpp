@@ -2,6 +2,8 @@
 // creation and destruction.
 #include "Forms.h"
 
+#include <ranges>
+
 TApplication Application;
 
 TControl::TControl(TForm& owner) { owner.Controls.push_back(this); }
@@ -28,8 +30,8 @@ void TApplication::Run() {
 }
 
 void TApplication::destroyForms() {
-  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
-    (*it)->Hide();
+  for (const auto& form : std::views::reverse(forms_)) {
+    form->Hide();
   }
   while (!forms_.empty()) {
     TForm& form = *forms_.back();

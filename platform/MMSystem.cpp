@@ -71,7 +71,7 @@ MMRESULT timeSetEvent(UINT uDelay, UINT /*uResolution*/, LPTIMECALLBACK fptc, DW
   const std::lock_guard registryLock(registryMutex);
   do {
     ++lastId;
-  } while (lastId == 0 || timers.count(lastId) != 0);
+  } while (lastId == 0 || timers.contains(lastId));
   timer->id = lastId;
   // The thread holds its own reference, so the timer outlives a detach from its own callback.
   timer->thread = std::thread([timer] { timer->run(); });
