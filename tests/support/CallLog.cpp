@@ -7,21 +7,38 @@
 namespace {
 std::mutex logMutex;
 std::vector<Call> log;
+std::function<void(const Call&)> observer;
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const Call& call) {
+  // Enough digits to tell apart any two floats that differ in the last bit.
+  const auto precision = os.precision(9);
   os << call.name << '(';
   for (std::size_t i = 0; i < call.args.size(); ++i) {
     os << (i == 0 ? "" : ", ") << call.args[i];
   }
+  os.precision(precision);
   return os << ')';
 }
 
 namespace calllog {
 
 void Record(std::string name, std::vector<double> args) {
+  Call call{std::move(name), std::move(args)};
+  std::function<void(const Call&)> notify;
+  {
+    const std::lock_guard lock(logMutex);
+    log.push_back(call);
+    notify = observer;
+  }
+  if (notify) {
+    notify(call);
+  }
+}
+
+void SetObserver(std::function<void(const Call&)> newObserver) {
   const std::lock_guard lock(logMutex);
-  log.push_back({std::move(name), std::move(args)});
+  observer = std::move(newObserver);
 }
 
 std::vector<Call> Take() {

@@ -1,6 +1,7 @@
 // A log of the platform and GL calls the program makes, recorded by the test doubles.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -22,5 +23,7 @@ std::vector<Call> Take();  // returns what was recorded and clears the log
 void Clear();
 // Only the calls whose name is one of `names`, in order.
 std::vector<Call> Only(const std::vector<Call>& calls, const std::vector<std::string>& names);
+// Called with every call right after it is recorded (on the recording thread); empty to stop.
+void SetObserver(std::function<void(const Call&)> observer);
 
 }  // namespace calllog

@@ -3,7 +3,6 @@
 
 #include "CallLog.h"
 
-
 struct HWND__ {
   TForm* form = nullptr;
   int id = 0;
@@ -31,6 +30,7 @@ namespace {
 
 int nextFormId = 1;
 std::function<void()> loopBody;
+std::function<void(const TForm*)> destroyHook;
 fake::TimerState timer;
 
 double id(const void* handle, int value) { return handle == nullptr ? 0 : value; }
@@ -60,8 +60,12 @@ void FireTimer() {
 
 bool WasClosed(const TForm& form) { return form.impl().closed; }
 
+void SetDestroyHook(std::function<void(const TForm*)> hook) { destroyHook = std::move(hook); }
+
 void Reset() {
   calllog::Clear();
+  calllog::SetObserver(nullptr);
+  destroyHook = nullptr;
   nextFormId = 1;
   loopBody = nullptr;
   timer = {};
@@ -74,7 +78,11 @@ TForm::TForm() : impl_(std::make_unique<Impl>()) {
   impl_->dc.form = this;
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+  if (destroyHook) {
+    destroyHook(this);
+  }
+}
 
 HWND TForm::Handle() {
   if (!impl_->created) {

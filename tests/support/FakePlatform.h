@@ -34,7 +34,10 @@ void FireTimer();
 // Whether Close() was called on the form since the last Reset().
 bool WasClosed(const TForm& form);
 
-// Forgets the log, the timer, the loop body and the handle numbering.
+// Called with each form while its destructor runs (the derived part is already gone).
+void SetDestroyHook(std::function<void(const TForm*)> hook);
+
+// Forgets the log, the observer, the destroy hook, the timer, the loop body and the handle numbering.
 void Reset();
 
 }  // namespace fake
