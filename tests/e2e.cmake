@@ -1,0 +1,20 @@
+# End-to-end tests: the real program on a private Xvfb (one per test file, so files run in
+# parallel), driven with xdotool and checked from screenshots. Each file starts its own server
+# through -displayfd and never touches the caller's display.
+find_program(E2E_XVFB Xvfb)
+find_program(E2E_XDOTOOL xdotool)
+find_program(E2E_OPENBOX openbox)
+find_program(E2E_IMPORT import)
+find_program(E2E_XWININFO xwininfo)
+find_program(E2E_XPROP xprop)
+
+if(E2E_XVFB AND E2E_XDOTOOL AND E2E_OPENBOX AND E2E_IMPORT AND E2E_XWININFO AND E2E_XPROP)
+  foreach(name first_window keys solids commands about hidpi)
+    add_test(NAME e2e_${name}
+             COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_${name}.py
+                     $<TARGET_FILE:platonic>)
+    set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 120 LABELS e2e)
+  endforeach()
+else()
+  message(STATUS "e2e tests skipped: Xvfb, xdotool, openbox, ImageMagick or x11-utils missing")
+endif()

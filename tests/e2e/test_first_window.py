@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""The main window as it first appears: title, outer geometry, picture and animation."""
+
+import harness as H
+
+
+class FirstWindowTest(H.SessionTestCase):
+    WM = True
+
+    def test_title_and_centred_outer_geometry(self):
+        app = self.start_app()
+        self.assertEqual(self.x.window_name(app.wid), H.MAIN_TITLE)
+        left, top, width, height = self.x.outer_geometry(app.wid)
+        w, h = H.MAIN_OUTER
+        self.assertEqual((width, height), (w, h), "outer size (client + frame)")
+        self.assertAlmostEqual(left, (H.SCREEN_W - w) // 2, delta=1)
+        self.assertAlmostEqual(top, (H.SCREEN_H - h) // 2, delta=1)
+        # The frame is the window manager's; the client must be smaller by exactly it.
+        cx, cy, cw, ch = self.x.client_geometry(app.wid)
+        l, r, t, b = self.x.frame_extents(app.wid)
+        self.assertGreater(t, 0, "openbox draws a title bar")
+        self.assertEqual((cw + l + r, ch + t + b), (w, h))
+
+    def test_clear_colour_at_corners_and_red_model_in_middle(self):
+        app = self.start_app()
+        img = app.client_shot()
+        bar = app.menu_bar_height(img)
+        self.assertGreater(bar, 5, "a menu bar above the GL area")
+        self.assertLess(bar, img.height // 3)
+        inset = 3
+        corners = [(inset, bar + inset), (img.width - 1 - inset, bar + inset),
+                   (inset, img.height - 1 - inset), (img.width - 1 - inset, img.height - 1 - inset)]
+        for x, y in corners:
+            with self.subTest(corner=(x, y)):
+                p = img.pixel(x, y)
+                for got, want in zip(p, H.CLEAR_RGB):
+                    self.assertAlmostEqual(got, want, delta=3, msg=f"pixel {p} at {(x, y)}")
+        middle = app.model_region(img)
+        pixels = list(middle.pixels())
+        red = sum(1 for p in pixels if H.dominant(p, 0))
+        model = len(H.model_pixels(middle))
+        self.assertGreater(red, len(pixels) // 10, "red-dominant pixels in the middle")
+        self.assertGreater(red, model * 0.8, "the model is red")
+
+    def test_model_turns(self):
+        app = self.start_app()
+        first = app.model_region(app.client_shot())
+
+        def moved():
+            now = app.model_region(app.client_shot())
+            return H.diff_count(first, now) > 300
+        H.wait_until(moved, what="the model to turn")
+        # And it keeps turning: the picture differs again from the one after the first change.
+        second = app.model_region(app.client_shot())
+        H.wait_until(lambda: H.diff_count(second, app.model_region(app.client_shot())) > 300,
+                     what="the model to keep turning")
+
+
+if __name__ == "__main__":
+    H.main()

@@ -1,0 +1,32 @@
+#!/usr/bin/env python3
+"""On a 192 dpi screen the main window keeps its design proportions at twice the pixels.
+
+Qt on X11 takes its scale factor from Xft.dpi in the root window's resource database, so this
+X server gets both -dpi 192 and Xft.dpi: 192; QT_SCALE_FACTOR stays unset.
+"""
+
+import harness as H
+
+
+class HiDpiTest(H.SessionTestCase):
+    WM = True
+    DPI = 192
+
+    def test_outer_size_is_twice_the_design(self):
+        self.assertNotIn("QT_SCALE_FACTOR", self.x.env)
+        app = self.start_app()
+        left, top, width, height = self.x.outer_geometry(app.wid)
+        w, h = (2 * v for v in H.MAIN_OUTER)
+        self.assertAlmostEqual(width, w, delta=1, msg=f"outer width at 192 dpi")
+        self.assertAlmostEqual(height, h, delta=1, msg=f"outer height at 192 dpi")
+        self.assertAlmostEqual(left, (H.SCREEN_W - w) // 2, delta=1, msg="centred horizontally")
+        self.assertAlmostEqual(top, (H.SCREEN_H - h) // 2, delta=1, msg="centred vertically")
+        # The menu bar grows with the scale as well: text is drawn at twice the size.
+        img = app.client_shot()
+        self.assertGreaterEqual(app.menu_bar_height(img), 30, "menu bar scaled")
+        titles = app.menu_titles()
+        self.assertEqual(len(titles), 4)
+
+
+if __name__ == "__main__":
+    H.main()
