@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,7 +15,13 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -128,6 +135,68 @@ Qt::WindowFlags flagsFor(TBorderIcons icons) {
 }
 
 FormWindow* windowOf(const TForm& form) { return form.impl().window.get(); }
+
+// The window manager's frame around a window in device pixels, from its _NET_FRAME_EXTENTS.
+// QWindow::frameMargins() rounds each side to whole device-independent pixels, which loses the
+// odd pixel on a scaled screen (a 1 px border becomes 2 px at scale 2). libxcb is already in the
+// process under Qt's xcb plugin but not linked to the program, so its calls are looked up.
+std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
+  using InternAtom = xcb_intern_atom_cookie_t (*)(xcb_connection_t*, uint8_t, uint16_t, const char*);
+  using InternAtomReply = xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t,
+                                                       xcb_generic_error_t**);
+  using GetProperty = xcb_get_property_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t,
+                                                    xcb_atom_t, xcb_atom_t, uint32_t, uint32_t);
+  using GetPropertyReply = xcb_get_property_reply_t* (*)(xcb_connection_t*, xcb_get_property_cookie_t,
+                                                         xcb_generic_error_t**);
+  using PropertyValue = void* (*)(const xcb_get_property_reply_t*);
+  using PropertyValueLength = int (*)(const xcb_get_property_reply_t*);
+  static const auto internAtom = reinterpret_cast<InternAtom>(dlsym(RTLD_DEFAULT, "xcb_intern_atom"));
+  static const auto internAtomReply =
+      reinterpret_cast<InternAtomReply>(dlsym(RTLD_DEFAULT, "xcb_intern_atom_reply"));
+  static const auto getProperty = reinterpret_cast<GetProperty>(dlsym(RTLD_DEFAULT, "xcb_get_property"));
+  static const auto getPropertyReply =
+      reinterpret_cast<GetPropertyReply>(dlsym(RTLD_DEFAULT, "xcb_get_property_reply"));
+  static const auto propertyValue =
+      reinterpret_cast<PropertyValue>(dlsym(RTLD_DEFAULT, "xcb_get_property_value"));
+  static const auto propertyValueLength =
+      reinterpret_cast<PropertyValueLength>(dlsym(RTLD_DEFAULT, "xcb_get_property_value_length"));
+  if (internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr ||
+      getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr) {
+    return std::nullopt;
+  }
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                 : nullptr;
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) {
+    return std::nullopt;
+  }
+  static xcb_atom_t extentsAtom = XCB_ATOM_NONE;
+  if (extentsAtom == XCB_ATOM_NONE) {
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom =
+        internAtomReply(connection, internAtom(connection, 1, sizeof name - 1, name), nullptr);
+    if (atom != nullptr) {
+      extentsAtom = atom->atom;
+      std::free(atom);
+    }
+    if (extentsAtom == XCB_ATOM_NONE) {
+      return std::nullopt;
+    }
+  }
+  xcb_get_property_reply_t* reply = getPropertyReply(
+      connection,
+      getProperty(connection, 0, static_cast<xcb_window_t>(window.winId()), extentsAtom,
+                  XCB_ATOM_CARDINAL, 0, 4),
+      nullptr);
+  std::optional<QMargins> extents;
+  if (reply != nullptr && reply->format == 32 && propertyValueLength(reply) == 16) {
+    const auto* v = static_cast<const uint32_t*>(propertyValue(reply));  // left, right, top, bottom
+    extents = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                       static_cast<int>(v[3]));
+  }
+  std::free(reply);
+  return extents;
+}
 
 }  // namespace
 
@@ -280,29 +349,48 @@ void FormWindow::buildControls() {
   }
 }
 
-void FormWindow::fitOuterSize() {
-  // Designed sizes are outer sizes; the window manager's frame comes off the client.
-  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-  resize(std::max(1, form_.Width - frame.left() - frame.right()),
-         std::max(1, form_.Height - frame.top() - frame.bottom()));
+QMargins FormWindow::frameInDevicePixels() const {
+  const QWindow* handle = windowHandle();
+  if (handle == nullptr) {
+    return {};
+  }
+  const QMargins frame = handle->frameMargins();
+  if (frame.isNull()) {
+    return {};  // not framed (yet)
+  }
+  if (const std::optional<QMargins> exact = nativeFrameExtents(*handle)) {
+    return *exact;
+  }
+  const qreal ratio = devicePixelRatioF();
+  return {qRound(frame.left() * ratio), qRound(frame.top() * ratio), qRound(frame.right() * ratio),
+          qRound(frame.bottom() * ratio)};
 }
 
-void FormWindow::placeOnScreen() {
+void FormWindow::fitAndPlace() {
+  // Designed sizes and places are outer (frame included) at 96 dpi. The sums are done in device
+  // pixels, where the frame is exact, and only the client rectangle goes back to Qt's units.
+  const qreal ratio = devicePixelRatioF();
+  const QMargins frame = frameInDevicePixels();
+  const int outerWidth = qRound(form_.Width * ratio);
+  const int outerHeight = qRound(form_.Height * ratio);
+  const int clientWidth = std::max(1, outerWidth - frame.left() - frame.right());
+  const int clientHeight = std::max(1, outerHeight - frame.top() - frame.bottom());
+  int outerLeft = qRound(form_.Left * ratio);
+  int outerTop = qRound(form_.Top * ratio);
   if (form_.Position == TPosition::poScreenCenter) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.x() + std::max(0, (screen.width() - form_.Width) / 2),
-         screen.y() + std::max(0, (screen.height() - form_.Height) / 2));
-  } else {
-    move(form_.Left, form_.Top);
+    outerLeft = qRound(screen.x() * ratio) + std::max(0, (qRound(screen.width() * ratio) - outerWidth) / 2);
+    outerTop = qRound(screen.y() * ratio) + std::max(0, (qRound(screen.height() * ratio) - outerHeight) / 2);
   }
+  setGeometry(qRound((outerLeft + frame.left()) / ratio), qRound((outerTop + frame.top()) / ratio),
+              std::max(1, qRound(clientWidth / ratio)), std::max(1, qRound(clientHeight / ratio)));
 }
 
 void FormWindow::showForm() {
   const bool first = !form_.impl().shownBefore;
   form_.impl().shownBefore = true;
   if (first) {
-    fitOuterSize();
-    placeOnScreen();
+    fitAndPlace();
   }
   show();
   raise();
@@ -316,8 +404,7 @@ void FormWindow::showForm() {
   QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
     const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
     if (!frame.isNull()) {
-      fitOuterSize();
-      placeOnScreen();
+      fitAndPlace();
     }
     if (!frame.isNull() || ++fitAttempts_ >= 50) {
       timer->stop();

@@ -5,6 +5,7 @@
 #include "platform/WinApi.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QSize>
@@ -81,8 +82,8 @@ protected:
 private:
   void buildMenu();
   void buildControls();
-  void fitOuterSize();
-  void placeOnScreen();
+  [[nodiscard]] QMargins frameInDevicePixels() const;
+  void fitAndPlace();
 
   TForm& form_;
   bool placed_ = false;
