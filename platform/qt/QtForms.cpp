@@ -289,6 +289,7 @@ void FormWindow::buildMenu() {
   }
   QMenuBar* bar = menuBar();
   bar->setNativeMenuBar(false);  // the bar belongs to the window, not to a desktop-wide menu
+  bar->installEventFilter(this);
   const auto captionsOf = [](const std::vector<TMenuItem*>& items) {
     std::vector<std::string> captions;
     captions.reserve(items.size());
@@ -430,6 +431,19 @@ void FormWindow::keyFromAnywhere(QKeyEvent* e) {
   if (key == 0x79 && form_.Menu != nullptr && !menuBar()->actions().isEmpty()) {
     menuBar()->setActiveAction(menuBar()->actions().first());  // F10 opens the first menu
   }
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+  // Leaving the menu (Escape, or a command chosen after Alt) hands the focus back to the widget
+  // that had it before, but the GL surface is a native window, not a widget: the bar then keeps
+  // the focus with nothing selected and would swallow every key, Escape included. Keys reaching
+  // an idle bar belong to the form.
+  if (e->type() == QEvent::KeyPress && watched == menuBar() && menuBar()->activeAction() == nullptr) {
+    menuBar()->clearFocus();
+    keyFromAnywhere(static_cast<QKeyEvent*>(e));
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, e);
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* e) { keyFromAnywhere(e); }

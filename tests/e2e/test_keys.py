@@ -13,6 +13,14 @@ CASES = [
     ("Return", False),
 ]
 
+# Ways of choosing a command from the menu; afterwards the menu is gone and Escape must end the
+# program again. (name, keys until a menu is open, keys in the menu) or a mouse choice.
+AFTER_MENU = [
+    ("Alt, arrows, Enter", ["alt", "Right", "Down"], ["Down", "Return"]),
+    ("F10, arrows, Enter", ["F10"], ["Down", "Return"]),
+    ("mouse", None, None),
+]
+
 
 class KeysTest(H.SessionTestCase):
     WM = True
@@ -23,6 +31,26 @@ class KeysTest(H.SessionTestCase):
                 app = self.start_app()
                 try:
                     self.check_key(app, keys, ends)
+                finally:
+                    app.stop()
+
+    def test_escape_after_a_menu_command(self):
+        for name, opening, in_menu in AFTER_MENU:
+            with self.subTest(chosen_by=name):
+                app = self.start_app()
+                try:
+                    app.activate()
+                    if opening is None:
+                        app.choose(0, 1)  # "Гексаэдр"
+                    else:
+                        for k in opening:
+                            self.x.key(k)
+                        app.wait_popup()
+                        for k in in_menu:
+                            self.x.key(k)
+                        app.wait_no_popup()
+                    self.x.key("Escape")
+                    self.assertEqual(app.wait_exit(), 0, f"Escape after a command chosen by {name}")
                 finally:
                     app.stop()
 
