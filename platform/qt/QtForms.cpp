@@ -437,10 +437,20 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
   // Leaving the menu (Escape, or a command chosen after Alt) hands the focus back to the widget
   // that had it before, but the GL surface is a native window, not a widget: the bar then keeps
   // the focus with nothing selected and would swallow every key, Escape included. Keys reaching
-  // an idle bar belong to the form.
+  // an idle bar belong to the form. Modifiers stay with the bar: a focus change between Alt's
+  // press and release would cancel the Alt navigation.
   if (e->type() == QEvent::KeyPress && watched == menuBar() && menuBar()->activeAction() == nullptr) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    switch (key->key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Shift:
+    case Qt::Key_Control: return false;
+    default: break;
+    }
     menuBar()->clearFocus();
-    keyFromAnywhere(static_cast<QKeyEvent*>(e));
+    keyFromAnywhere(key);
     return true;
   }
   return QMainWindow::eventFilter(watched, e);

@@ -223,7 +223,7 @@ class XSession:
         with open(os.path.join(self.tmp, "xvfb.log"), "wb") as log:
             self.xvfb = subprocess.Popen(args, pass_fds=(write_fd,), stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=log,
-                                         start_new_session=True)
+                                         preexec_fn=_child_setup)
         os.close(write_fd)
         number = b""
         deadline = time.monotonic() + WAIT
@@ -264,7 +264,7 @@ class XSession:
         with open(os.path.join(self.tmp, "openbox.log"), "wb") as log:
             self.openbox = subprocess.Popen(
                 ["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
+                stdout=subprocess.DEVNULL, stderr=log, preexec_fn=_child_setup)
         # The window manager is ready when it has announced itself on the root window.
         wait_until(lambda: self.openbox.poll() is not None or self._wm_announced(),
                    what="openbox to manage the screen")
@@ -404,6 +404,17 @@ class XSession:
         return parse_ppm(blob)
 
 
+def _child_setup():
+    """In each started process: its own session (so it is stopped with its children) and a
+    SIGTERM when this test process dies, even if it is killed without running its cleanups."""
+    os.setsid()
+    try:
+        import ctypes
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
 def stop_process(proc, grace=5.0):
     """Terminates a process (and its session) started by this harness; reaps it."""
     if proc is None:
@@ -432,7 +443,7 @@ class App:
         with open(self.log_path, "wb") as log:
             self.proc = subprocess.Popen([PROGRAM], env=session.env, stdin=subprocess.DEVNULL,
                                          stdout=log, stderr=subprocess.STDOUT,
-                                         start_new_session=True, cwd=session.tmp)
+                                         preexec_fn=_child_setup, cwd=session.tmp)
         self.wid = None
 
     def log(self):
