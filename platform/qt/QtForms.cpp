@@ -17,11 +17,11 @@
 
 #include <xcb/xcb.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -138,32 +138,8 @@ FormWindow* windowOf(const TForm& form) { return form.impl().window.get(); }
 
 // The window manager's frame around a window in device pixels, from its _NET_FRAME_EXTENTS.
 // QWindow::frameMargins() rounds each side to whole device-independent pixels, which loses the
-// odd pixel on a scaled screen (a 1 px border becomes 2 px at scale 2). libxcb is already in the
-// process under Qt's xcb plugin but not linked to the program, so its calls are looked up.
+// odd pixel on a scaled screen (a 1 px border becomes 2 px at scale 2). Empty off X11.
 std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
-  using InternAtom = xcb_intern_atom_cookie_t (*)(xcb_connection_t*, uint8_t, uint16_t, const char*);
-  using InternAtomReply = xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t,
-                                                       xcb_generic_error_t**);
-  using GetProperty = xcb_get_property_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t,
-                                                    xcb_atom_t, xcb_atom_t, uint32_t, uint32_t);
-  using GetPropertyReply = xcb_get_property_reply_t* (*)(xcb_connection_t*, xcb_get_property_cookie_t,
-                                                         xcb_generic_error_t**);
-  using PropertyValue = void* (*)(const xcb_get_property_reply_t*);
-  using PropertyValueLength = int (*)(const xcb_get_property_reply_t*);
-  static const auto internAtom = reinterpret_cast<InternAtom>(dlsym(RTLD_DEFAULT, "xcb_intern_atom"));
-  static const auto internAtomReply =
-      reinterpret_cast<InternAtomReply>(dlsym(RTLD_DEFAULT, "xcb_intern_atom_reply"));
-  static const auto getProperty = reinterpret_cast<GetProperty>(dlsym(RTLD_DEFAULT, "xcb_get_property"));
-  static const auto getPropertyReply =
-      reinterpret_cast<GetPropertyReply>(dlsym(RTLD_DEFAULT, "xcb_get_property_reply"));
-  static const auto propertyValue =
-      reinterpret_cast<PropertyValue>(dlsym(RTLD_DEFAULT, "xcb_get_property_value"));
-  static const auto propertyValueLength =
-      reinterpret_cast<PropertyValueLength>(dlsym(RTLD_DEFAULT, "xcb_get_property_value_length"));
-  if (internAtom == nullptr || internAtomReply == nullptr || getProperty == nullptr ||
-      getPropertyReply == nullptr || propertyValue == nullptr || propertyValueLength == nullptr) {
-    return std::nullopt;
-  }
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                                  : nullptr;
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
@@ -172,9 +148,9 @@ std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
   }
   static xcb_atom_t extentsAtom = XCB_ATOM_NONE;
   if (extentsAtom == XCB_ATOM_NONE) {
-    static const char name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* atom =
-        internAtomReply(connection, internAtom(connection, 1, sizeof name - 1, name), nullptr);
+    static constexpr std::string_view name = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, name.size(), name.data()), nullptr);
     if (atom != nullptr) {
       extentsAtom = atom->atom;
       std::free(atom);
@@ -183,14 +159,15 @@ std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
       return std::nullopt;
     }
   }
-  xcb_get_property_reply_t* reply = getPropertyReply(
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection,
-      getProperty(connection, 0, static_cast<xcb_window_t>(window.winId()), extentsAtom,
-                  XCB_ATOM_CARDINAL, 0, 4),
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), extentsAtom,
+                       XCB_ATOM_CARDINAL, 0, 4),
       nullptr);
   std::optional<QMargins> extents;
-  if (reply != nullptr && reply->format == 32 && propertyValueLength(reply) == 16) {
-    const auto* v = static_cast<const uint32_t*>(propertyValue(reply));  // left, right, top, bottom
+  if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    // left, right, top, bottom
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
     extents = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
                        static_cast<int>(v[3]));
   }
@@ -479,6 +456,11 @@ HWND TForm::Handle() {
   if (!impl_->window) {
     impl_->window = std::make_unique<FormWindow>(*this);
     impl_->window->winId();
+    // Secondary forms belong to the main form: one taskbar entry, kept above their owner.
+    const TForm* main = Application.MainForm();
+    if (main != nullptr && main != this && main->impl().window) {
+      impl_->window->windowHandle()->setTransientParent(main->impl().window->windowHandle());
+    }
   }
   return &impl_->hwnd;
 }

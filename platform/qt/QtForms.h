@@ -87,6 +87,5 @@ private:
   void fitAndPlace();
 
   TForm& form_;
-  bool placed_ = false;
   int fitAttempts_ = 0;
 };
