@@ -30,8 +30,8 @@ public:
   std::atomic<float> angleY{0};
 
   TMainMenu MainMenu1;
-  TMenuItem N1, N3, N4, N2;                  // the bar
-  TMenuItem N5, N6, N7, N8, N9;              // solids
+  TMenuItem N1, N3, N4, N2;                     // the bar
+  TMenuItem N5, N6, N7, N8, N9;                 // solids
   TMenuItem N10, N11, N12, N13, N14, N15, N16;  // colours
   TMenuItem N17, N21, N31, N41, N51, N61, N71;  // materials
 

@@ -77,10 +77,10 @@ void measureStall(std::chrono::milliseconds stall) {
   for (std::size_t i = 1; i < ticks; ++i) {
     burst += r.starts[i] - stallEnd < std::chrono::milliseconds(5) ? 1 : 0;
   }
-  std::printf("  first tick stalled %lld ms (%lld ticks due meanwhile): %zu ticks ran within "
-              "5 ms after it\n",
-              static_cast<long long>(stall.count()), static_cast<long long>(stall.count() / 10),
-              burst);
+  std::printf(
+      "  first tick stalled %lld ms (%lld ticks due meanwhile): %zu ticks ran within "
+      "5 ms after it\n",
+      static_cast<long long>(stall.count()), static_cast<long long>(stall.count() / 10), burst);
 }
 
 }  // namespace

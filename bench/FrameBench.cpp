@@ -1,8 +1,8 @@
 // The cost of one FormPaint per solid on OSMesa: median and p90 over many frames, turning the
-// model between frames and taking the solids in turn, with ratios to the empty frame and to the tetrahedron.
-// Usage: bench_frame [frames per solid, default 400]. llvmpipe rasterises on one thread unless
-// LP_NUM_THREADS says otherwise: with its worker threads the hand-off per glFinish (milliseconds
-// on a busy machine) swamps the differences between the solids.
+// model between frames and taking the solids in turn, with ratios to the empty frame and to the
+// tetrahedron. Usage: bench_frame [frames per solid, default 400]. llvmpipe rasterises on one
+// thread unless LP_NUM_THREADS says otherwise: with its worker threads the hand-off per glFinish
+// (milliseconds on a busy machine) swamps the differences between the solids.
 #include "OffscreenScene.h"
 #include "Stats.h"
 
@@ -39,9 +39,12 @@ int main(int argc, char** argv) {
   OffscreenScene scene(kWidth, kHeight);
   TfrmGL& form = scene.form();
 
-  std::vector<Row> rows{{0, "(none)"},          {kTetrahedron, "tetrahedron"},
-                        {kHexahedron, "cube"},  {kOctahedron, "octahedron"},
-                        {kDodecahedron, "dodecahedron"}, {kIcosahedron, "icosahedron"}};
+  std::vector<Row> rows{{0, "(none)"},
+                        {kTetrahedron, "tetrahedron"},
+                        {kHexahedron, "cube"},
+                        {kOctahedron, "octahedron"},
+                        {kDodecahedron, "dodecahedron"},
+                        {kIcosahedron, "icosahedron"}};
   // Round robin over the solids, frame by frame, so that a burst of load elsewhere on the
   // machine falls on all of them alike; the first tenth of the rounds warms up.
   std::vector<std::vector<double>> micros(rows.size());

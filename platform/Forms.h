@@ -153,7 +153,8 @@ public:
 
   // Creates a form, stores it in `ref` before its creation handler runs (and resets `ref` if
   // creation fails). The first form created is the main form.
-  template <class T> void CreateForm(T*& ref) {
+  template <class T>
+  void CreateForm(T*& ref) {
     auto form = std::make_unique<T>();
     ref = form.get();
     try {

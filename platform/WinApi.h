@@ -16,9 +16,9 @@ constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
 
 // Opaque handles; each implementation of the layer defines the structs behind them.
-using HWND = struct HWND__*;
-using HDC = struct HDC__*;
-using HGLRC = struct HGLRC__*;
+using HWND = struct WindowHandle*;
+using HDC = struct DeviceContext*;
+using HGLRC = struct RenderingContext*;
 
 struct RECT {
   std::int32_t left;

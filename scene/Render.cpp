@@ -47,22 +47,17 @@ void TfrmGL::FormPaint(TObject* /*Sender*/) {
     glScalef(2, 2, 2);
     DrawSolidTetrahedron();
     break;
-  case kHexahedron:
-    DrawSolidCube(2.0);
-    break;
+  case kHexahedron: DrawSolidCube(2.0); break;
   case kOctahedron:
     glScalef(1.8F, 1.8F, 1.8F);
     DrawOctahedron();
     break;
-  case kDodecahedron:
-    DrawSolidDodecahedron();
-    break;
+  case kDodecahedron: DrawSolidDodecahedron(); break;
   case kIcosahedron:
     glScalef(1.8F, 1.8F, 1.8F);
     DrawSolidIcosahedron();
     break;
-  default:
-    break;
+  default: break;
   }
   SwapBuffers(hDC);
 }

@@ -162,10 +162,10 @@ void FillDodecahedronTable() {
   const Ext root5 = std::sqrt(Ext{5});
   const float a = single(std::sqrt(2 / (3 + root5)));
   const float b = single(1 + std::sqrt(6 / (3 + root5) - 2 + 2 * std::sqrt(2 / (3 + root5))));
-  dodecahedronVertices = {{{-a, 0, b},  {a, 0, b},   {-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1},
-                           {-1, 1, 1},  {1, -1, -1}, {1, -1, 1},   {1, 1, -1},  {1, 1, 1},
-                           {b, a, 0},   {b, -a, 0},  {-b, a, 0},   {-b, -a, 0}, {-a, 0, -b},
-                           {a, 0, -b},  {0, b, a},   {0, b, -a},   {0, -b, a},  {0, -b, -a}}};
+  dodecahedronVertices = {{{-a, 0, b}, {a, 0, b},   {-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1},
+                           {-1, 1, 1}, {1, -1, -1}, {1, -1, 1},   {1, 1, -1},  {1, 1, 1},
+                           {b, a, 0},  {b, -a, 0},  {-b, a, 0},   {-b, -a, 0}, {-a, 0, -b},
+                           {a, 0, -b}, {0, b, a},   {0, b, -a},   {0, -b, a},  {0, -b, -a}}};
 }
 
 void DrawSolidTetrahedron() { DrawTetrahedron(GL_TRIANGLES); }

@@ -49,7 +49,8 @@ constexpr float T = 1.7320508F;
 constexpr float X = 0.52573109F;
 constexpr float Z = 0.85065079F;
 
-constexpr std::array<Vec3, 4> kTetrahedronVertices{{{T, T, T}, {T, -T, -T}, {-T, T, -T}, {-T, -T, T}}};
+constexpr std::array<Vec3, 4> kTetrahedronVertices{
+    {{T, T, T}, {T, -T, -T}, {-T, T, -T}, {-T, -T, T}}};
 constexpr std::array<Triangle, 4> kTetrahedronFaces{{{0, 1, 3}, {2, 1, 0}, {3, 2, 0}, {1, 2, 3}}};
 
 constexpr std::array<Vec3, 12> kIcosahedronVertices{{{-X, 0, Z},
@@ -64,11 +65,10 @@ constexpr std::array<Vec3, 12> kIcosahedronVertices{{{-X, 0, Z},
                                                      {-Z, X, 0},
                                                      {Z, -X, 0},
                                                      {-Z, -X, 0}}};
-constexpr std::array<Triangle, 20> kIcosahedronFaces{{{0, 4, 1},  {0, 9, 4},  {9, 5, 4},  {4, 5, 8},
-                                                      {4, 8, 1},  {8, 10, 1}, {8, 3, 10}, {5, 3, 8},
-                                                      {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10},
-                                                      {7, 11, 6}, {11, 0, 6}, {0, 1, 6},  {6, 1, 10},
-                                                      {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11}}};
+constexpr std::array<Triangle, 20> kIcosahedronFaces{
+    {{0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10},
+     {5, 3, 8}, {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6},
+     {0, 1, 6}, {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11}}};
 
 constexpr std::array<Vec3, 6> kCubeNormals{
     {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};

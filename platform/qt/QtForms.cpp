@@ -4,10 +4,10 @@
 
 #include "platform/Mnemonics.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -140,8 +140,8 @@ FormWindow* windowOf(const TForm& form) { return form.impl().window.get(); }
 // QWindow::frameMargins() rounds each side to whole device-independent pixels, which loses the
 // odd pixel on a scaled screen (a 1 px border becomes 2 px at scale 2). Empty off X11.
 std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                 : nullptr;
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection == nullptr) {
     return std::nullopt;
@@ -249,7 +249,8 @@ void GlSurface::keyPressEvent(QKeyEvent* e) {
 
 // ---- FormWindow ----
 
-FormWindow::FormWindow(TForm& form) : QMainWindow(nullptr, flagsFor(form.BorderIcons)), form_(form) {
+FormWindow::FormWindow(TForm& form)
+    : QMainWindow(nullptr, flagsFor(form.BorderIcons)), form_(form) {
   setWindowTitle(QString::fromStdString(form.Caption));
   setFont(toQFont(form.Font));
   auto* client = new QWidget(this);
@@ -319,7 +320,8 @@ void FormWindow::buildControls() {
     }
     edit->setPlainText(lines.join('\n'));
     edit->setReadOnly(memo->ReadOnly);
-    edit->setTextInteractionFlags(memo->ReadOnly ? Qt::NoTextInteraction : Qt::TextEditorInteraction);
+    edit->setTextInteractionFlags(memo->ReadOnly ? Qt::NoTextInteraction
+                                                 : Qt::TextEditorInteraction);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setFocusPolicy(memo->Enabled ? Qt::StrongFocus : Qt::NoFocus);
@@ -357,8 +359,10 @@ void FormWindow::fitAndPlace() {
   int outerTop = qRound(form_.Top * ratio);
   if (form_.Position == TPosition::poScreenCenter) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    outerLeft = qRound(screen.x() * ratio) + std::max(0, (qRound(screen.width() * ratio) - outerWidth) / 2);
-    outerTop = qRound(screen.y() * ratio) + std::max(0, (qRound(screen.height() * ratio) - outerHeight) / 2);
+    outerLeft =
+        qRound(screen.x() * ratio) + std::max(0, (qRound(screen.width() * ratio) - outerWidth) / 2);
+    outerTop = qRound(screen.y() * ratio) +
+               std::max(0, (qRound(screen.height() * ratio) - outerHeight) / 2);
   }
   setGeometry(qRound((outerLeft + frame.left()) / ratio), qRound((outerTop + frame.top()) / ratio),
               std::max(1, qRound(clientWidth / ratio)), std::max(1, qRound(clientHeight / ratio)));
@@ -416,7 +420,8 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
   // the focus with nothing selected and would swallow every key, Escape included. Keys reaching
   // an idle bar belong to the form. Modifiers stay with the bar: a focus change between Alt's
   // press and release would cancel the Alt navigation.
-  if (e->type() == QEvent::KeyPress && watched == menuBar() && menuBar()->activeAction() == nullptr) {
+  if (e->type() == QEvent::KeyPress && watched == menuBar() &&
+      menuBar()->activeAction() == nullptr) {
     auto* key = static_cast<QKeyEvent*>(e);
     switch (key->key()) {
     case Qt::Key_Alt:

@@ -18,26 +18,26 @@
 class GlSurface;
 class FormWindow;
 
-struct HWND__ {
+struct WindowHandle {
   TForm* form = nullptr;
 };
 
-struct HGLRC__ {
+struct RenderingContext {
   QOpenGLContext context;
 };
 
-struct HDC__ {
+struct DeviceContext {
   GlSurface* surface = nullptr;
-  HGLRC__* current = nullptr;  // the context made current on this DC, if any
+  RenderingContext* current = nullptr;  // the context made current on this DC, if any
 };
 
 struct TForm::Impl {
   explicit Impl(TForm& owner) : hwnd{&owner} {}
 
-  HWND__ hwnd;
+  WindowHandle hwnd;
   std::unique_ptr<FormWindow> window;
   GlSurface* surface = nullptr;  // owned by the window's container once GetDC made it
-  std::unique_ptr<HDC__> dc;
+  std::unique_ptr<DeviceContext> dc;
   bool shownBefore = false;
 };
 
@@ -48,7 +48,7 @@ public:
 
   void requestPaint();  // any thread
   [[nodiscard]] QSize deviceSize() const;
-  HDC__* dc = nullptr;
+  DeviceContext* dc = nullptr;
 
 protected:
   bool event(QEvent* e) override;

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 namespace {
-HDC__* currentDc = nullptr;
+DeviceContext* currentDc = nullptr;
 }  // namespace
 
 HDC GetDC(HWND hWnd) {
@@ -25,7 +25,7 @@ HDC GetDC(HWND hWnd) {
     container->setAutoFillBackground(true);
     window.setCentralWidget(container);  // replaces (and deletes) the plain client widget
     window.container = container;
-    impl.dc = std::make_unique<HDC__>();
+    impl.dc = std::make_unique<DeviceContext>();
     impl.dc->surface = surface;
     surface->dc = impl.dc.get();
     impl.surface = surface;
@@ -94,7 +94,7 @@ HGLRC wglCreateContext(HDC hdc) {
   if (hdc == nullptr) {
     return nullptr;
   }
-  auto* rc = new HGLRC__;
+  auto* rc = new RenderingContext;
   rc->context.setFormat(hdc->surface->requestedFormat());
   if (!rc->context.create()) {
     delete rc;

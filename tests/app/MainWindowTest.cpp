@@ -95,11 +95,25 @@ struct KeyCase {
 class KeyTest : public MainWindowFixture, public testing::WithParamInterface<KeyCase> {};
 
 const KeyCase kKeys[] = {
-    {27, 0, true},      {27, ssShift, true}, {27, ssCtrl, true},    {27, ssAlt, true},
-    {27, ssShift | ssCtrl | ssAlt, true},    {37, 0, false},        {38, ssShift, false},
-    {39, ssCtrl, false}, {40, 0, false},     {'A', 0, false},       {'Q', ssCtrl, false},
-    {'0', 0, false},    {'7', ssAlt, false}, {13, 0, false},        {32, 0, false},
-    {112, 0, false},    {26, 0, false},      {28, 0, false},        {27 + 256, 0, false},
+    {27, 0, true},
+    {27, ssShift, true},
+    {27, ssCtrl, true},
+    {27, ssAlt, true},
+    {27, ssShift | ssCtrl | ssAlt, true},
+    {37, 0, false},
+    {38, ssShift, false},
+    {39, ssCtrl, false},
+    {40, 0, false},
+    {'A', 0, false},
+    {'Q', ssCtrl, false},
+    {'0', 0, false},
+    {'7', ssAlt, false},
+    {13, 0, false},
+    {32, 0, false},
+    {112, 0, false},
+    {26, 0, false},
+    {28, 0, false},
+    {27 + 256, 0, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(App, KeyTest, testing::ValuesIn(kKeys));

@@ -31,8 +31,7 @@ TEST(MenuDesign, BarAndSubmenusCarryTheDesignedCaptionsInOrder) {
   };
   const Submenu submenus[] = {
       {&form.N1, {"Тетраэдр", "Гексаэдр", "Октаэдр", "Додекаэдр", "Икосаэдр"}},
-      {&form.N3,
-       {"Красный", "Оранжевый", "Желтый", "Зеленый", "Голубой", "Синий", "Фиолетовый"}},
+      {&form.N3, {"Красный", "Оранжевый", "Желтый", "Зеленый", "Голубой", "Синий", "Фиолетовый"}},
       {&form.N4, {"1", "2", "3", "4", "5", "6", "7"}},
   };
   for (std::size_t i = 0; i < 3; ++i) {
@@ -54,8 +53,11 @@ struct SolidItem {
 using MenuTest = MainWindowFixture;
 
 TEST_F(MenuTest, SolidItemsSetTheSolidRepaintAndKeepThePose) {
-  const SolidItem items[] = {{&TfrmGL::N5, 11}, {&TfrmGL::N6, 12}, {&TfrmGL::N7, 13},
-                             {&TfrmGL::N8, 14}, {&TfrmGL::N9, 15}};
+  const SolidItem items[] = {{&TfrmGL::N5, 11},
+                             {&TfrmGL::N6, 12},
+                             {&TfrmGL::N7, 13},
+                             {&TfrmGL::N8, 14},
+                             {&TfrmGL::N9, 15}};
   window->angleX = 12;
   window->angleY = 34;
   for (const SolidItem& s : items) {

@@ -57,8 +57,8 @@ struct SolidCase {
 };
 
 constexpr SolidCase kSolids[] = {
-    {kTetrahedron, "Tetrahedron", true},   {kHexahedron, "Hexahedron", false},
-    {kOctahedron, "Octahedron", true},     {kDodecahedron, "Dodecahedron", false},
+    {kTetrahedron, "Tetrahedron", true}, {kHexahedron, "Hexahedron", false},
+    {kOctahedron, "Octahedron", true},   {kDodecahedron, "Dodecahedron", false},
     {kIcosahedron, "Icosahedron", true},
 };
 
@@ -134,8 +134,8 @@ struct AspectCase {
 // Face-on, the cube and the octahedron are as wide as they are tall; a wider window keeps the
 // model's pixel size (the field of view is vertical) and adds the width as margins.
 TEST(Projection, WideWindowKeepsProportionsAndAddsSpaceLeftAndRight) {
-  for (const AspectCase& c : {AspectCase{kHexahedron, "Hexahedron"},
-                              AspectCase{kOctahedron, "Octahedron"}}) {
+  for (const AspectCase& c :
+       {AspectCase{kHexahedron, "Hexahedron"}, AspectCase{kOctahedron, "Octahedron"}}) {
     OffscreenScene scene(kSide, kSide);
     const ModelPixels square = modelPixels(scene.paint(c.kind, 0, 0));
     scene.resize(2 * kSide, kSide);

@@ -32,8 +32,8 @@ Mat4 multiply(const Mat4& a, const Mat4& b) {
 // A matrix from the images of the three model axes and of the origin.
 Mat4 fromAxes(const std::array<float, 3>& x, const std::array<float, 3>& y,
               const std::array<float, 3>& z, const std::array<float, 3>& origin = {0, 0, 0}) {
-  return {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0,
-          origin[0], origin[1], origin[2], 1};
+  return {x[0], x[1], x[2], 0, y[0],      y[1],      y[2],      0,
+          z[0], z[1], z[2], 0, origin[0], origin[1], origin[2], 1};
 }
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
@@ -75,8 +75,8 @@ struct PoseCase {
 };
 
 constexpr PoseCase kPoses[] = {
-    {90, 0, false},  {0, 90, false},  {30, 0, true},  {0, 30, false}, {320, 0, true},
-    {0, 320, false}, {30, 50, true},  {50, 30, true}, {200, 110, true},
+    {90, 0, false},  {0, 90, false}, {30, 0, true},  {0, 30, false},   {320, 0, true},
+    {0, 320, false}, {30, 50, true}, {50, 30, true}, {200, 110, true},
 };
 
 // Mismatching pixels allowed between two renderings of the same pose: rounding of the two
@@ -129,15 +129,14 @@ TEST(TurningOrder, QuarterTurnsPointTheModelAxesTowardsOrAwayFromTheViewer) {
     bool towardsViewer;
   };
   constexpr AxisCase kCases[] = {
-      {90, 0, {0, 1, 0}, true},   {90, 0, {0, -1, 0}, false}, {90, 0, {0, 0, 1}, false},
-      {0, 90, {1, 0, 0}, false},  {0, 90, {-1, 0, 0}, true},  {0, 90, {0, 0, 1}, false},
-      {0, 0, {0, 0, 1}, true},    {270, 0, {0, -1, 0}, true}, {0, 270, {1, 0, 0}, true},
+      {90, 0, {0, 1, 0}, true},  {90, 0, {0, -1, 0}, false}, {90, 0, {0, 0, 1}, false},
+      {0, 90, {1, 0, 0}, false}, {0, 90, {-1, 0, 0}, true},  {0, 90, {0, 0, 1}, false},
+      {0, 0, {0, 0, 1}, true},   {270, 0, {0, -1, 0}, true}, {0, 270, {1, 0, 0}, true},
   };
   OffscreenScene scene(200, 200);
   for (const AxisCase& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << "angleX " << c.angleX << " angleY " << c.angleY
-                                      << " axis " << c.axis[0] << "," << c.axis[1] << ","
-                                      << c.axis[2]);
+    SCOPED_TRACE(::testing::Message() << "angleX " << c.angleX << " angleY " << c.angleY << " axis "
+                                      << c.axis[0] << "," << c.axis[1] << "," << c.axis[2]);
     const Image cube = scene.paint(kHexahedron, c.angleX, c.angleY);
     const Rgb cubeCentre = cube.at(100, 100);
     ASSERT_FALSE(isClear(cubeCentre));
@@ -154,8 +153,8 @@ TEST(TurningOrder, QuarterTurnsPointTheModelAxesTowardsOrAwayFromTheViewer) {
     glDisable(GL_LIGHTING);
     glColor3f(0, 1, 0);
     glBegin(GL_QUADS);
-    for (const auto& [su, sv] : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1},
-                                 std::pair{-1, 1}}) {
+    for (const auto& [su, sv] :
+         {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}}) {
       glVertex3f(1.02F * c.axis[0] + 0.4F * (su * u[0] + sv * v[0]),
                  1.02F * c.axis[1] + 0.4F * (su * u[1] + sv * v[1]),
                  1.02F * c.axis[2] + 0.4F * (su * u[2] + sv * v[2]));

@@ -17,10 +17,13 @@ struct ColourCase {
 };
 
 constexpr ColourCase kColours[] = {
-    {&TfrmGL::N10Click, "red", {0.8F, 0, 0}},      {&TfrmGL::N11Click, "orange", {0.8F, 0.5F, 0}},
-    {&TfrmGL::N12Click, "yellow", {0.8F, 0.8F, 0}}, {&TfrmGL::N13Click, "green", {0, 0.8F, 0}},
+    {&TfrmGL::N10Click, "red", {0.8F, 0, 0}},
+    {&TfrmGL::N11Click, "orange", {0.8F, 0.5F, 0}},
+    {&TfrmGL::N12Click, "yellow", {0.8F, 0.8F, 0}},
+    {&TfrmGL::N13Click, "green", {0, 0.8F, 0}},
     {&TfrmGL::N14Click, "light blue", {0, 0.8F, 0.8F}},
-    {&TfrmGL::N15Click, "blue", {0, 0, 0.8F}},      {&TfrmGL::N16Click, "violet", {0.8F, 0, 0.8F}},
+    {&TfrmGL::N15Click, "blue", {0, 0, 0.8F}},
+    {&TfrmGL::N16Click, "violet", {0.8F, 0, 0.8F}},
 };
 
 // The tetrahedron in its first pose shows no highlight, so each channel is the same small
@@ -106,9 +109,9 @@ struct MaterialCase {
 // tracking keeps the current colour (red) as the diffuse colour: the model stays red-dominant,
 // and its green and blue stay equal (the bluish diffuse would lift blue above green).
 TEST(MaterialPresets, BluishDiffuseDoesNotReplaceTheCurrentColour) {
-  for (const MaterialCase& c : {MaterialCase{&TfrmGL::N17Click, "1"},
-                                MaterialCase{&TfrmGL::N21Click, "2"},
-                                MaterialCase{&TfrmGL::N41Click, "4"}}) {
+  for (const MaterialCase& c :
+       {MaterialCase{&TfrmGL::N17Click, "1"}, MaterialCase{&TfrmGL::N21Click, "2"},
+        MaterialCase{&TfrmGL::N41Click, "4"}}) {
     SCOPED_TRACE(::testing::Message() << "material " << c.name);
     OffscreenScene scene(200, 200);
     (scene.form().*c.command)(&scene.form());

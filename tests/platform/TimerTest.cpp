@@ -24,8 +24,8 @@ constexpr auto kGenerous = 10s;
 // What one timer's callback saw. Passed to the callback as its user data.
 struct Probe {
   std::atomic<int> ticks{0};
-  std::atomic<int> active{0};     // ticks under way right now
-  std::atomic<int> maxActive{0};  // most ticks of this timer ever under way at once
+  std::atomic<int> active{0};        // ticks under way right now
+  std::atomic<int> maxActive{0};     // most ticks of this timer ever under way at once
   std::atomic<bool> stopped{false};  // set by the test as soon as timeKillEvent returned
   std::atomic<int> ticksAfterStop{0};
   std::atomic<UINT> seenId{0};
@@ -182,7 +182,8 @@ TEST(TimerIds, LiveTimersHaveDistinctNonZeroIdsAndTheirOwnCallbacks) {
     EXPECT_EQ(probe.seenId.load(), ids[static_cast<std::size_t>(i)]) << "timer " << i;
   }
   for (int i = 0; i < kTimers; ++i) {
-    const StopResult s = stop(ids[static_cast<std::size_t>(i)], *probes[static_cast<std::size_t>(i)]);
+    const StopResult s =
+        stop(ids[static_cast<std::size_t>(i)], *probes[static_cast<std::size_t>(i)]);
     EXPECT_EQ(s.result, TIMERR_NOERROR) << "timer " << i;
     EXPECT_EQ(s.activeAfterStop, 0) << "timer " << i;
   }

@@ -25,10 +25,10 @@ TEST_F(AnimationTest, WrapsOnlyAValueAbove360) {
     float tolerance;
   };
   const Case cases[] = {
-      {0, 0.1F, 0},                // the first step from rest
-      {359.95F, 0.05F, 1e-4F},     // 360.05 after the step: wraps
-      {359.9F, 360, 0},            // the step lands on exactly 360: kept
-      {360, 0.1F, 1e-4F},          // 360 left by the previous tick wraps on this one
+      {0, 0.1F, 0},             // the first step from rest
+      {359.95F, 0.05F, 1e-4F},  // 360.05 after the step: wraps
+      {359.9F, 360, 0},         // the step lands on exactly 360: kept
+      {360, 0.1F, 1e-4F},       // 360 left by the previous tick wraps on this one
       {200, 200.1F, 0},
   };
   for (const Case& c : cases) {

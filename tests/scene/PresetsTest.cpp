@@ -24,8 +24,10 @@ Call material(GLenum pname, const Rgba& v) {
 
 std::vector<Call> material(const Rgba& ambient, const Rgba& diffuse, const Rgba& specular,
                            double shininess, const Rgba& emission) {
-  return {material(GL_AMBIENT, ambient), material(GL_DIFFUSE, diffuse),
-          material(GL_SPECULAR, specular), {"glMaterialfv", {GL_FRONT, GL_SHININESS, shininess}},
+  return {material(GL_AMBIENT, ambient),
+          material(GL_DIFFUSE, diffuse),
+          material(GL_SPECULAR, specular),
+          {"glMaterialfv", {GL_FRONT, GL_SHININESS, shininess}},
           material(GL_EMISSION, emission)};
 }
 

@@ -181,10 +181,10 @@ TEST(DodecahedronTable, HoldsAlphaAndBetaInTheDesignedLayout) {
   const auto [a, b] = golden();
   EXPECT_NEAR(a, 0.618034, 1e-6);
   EXPECT_NEAR(b, 1.618034, 1e-6);
-  const Vec3 expected[20] = {{-a, 0, b},  {a, 0, b},   {-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1},
-                             {-1, 1, 1},  {1, -1, -1}, {1, -1, 1},   {1, 1, -1},  {1, 1, 1},
-                             {b, a, 0},   {b, -a, 0},  {-b, a, 0},   {-b, -a, 0}, {-a, 0, -b},
-                             {a, 0, -b},  {0, b, a},   {0, b, -a},   {0, -b, a},  {0, -b, -a}};
+  const Vec3 expected[20] = {{-a, 0, b}, {a, 0, b},   {-1, -1, -1}, {-1, -1, 1}, {-1, 1, -1},
+                             {-1, 1, 1}, {1, -1, -1}, {1, -1, 1},   {1, 1, -1},  {1, 1, 1},
+                             {b, a, 0},  {b, -a, 0},  {-b, a, 0},   {-b, -a, 0}, {-a, 0, -b},
+                             {a, 0, -b}, {0, b, a},   {0, b, -a},   {0, -b, a},  {0, -b, -a}};
   const auto& table = shapes::DodecahedronVertices();
   for (std::size_t i = 0; i < 20; ++i) {
     SCOPED_TRACE(testing::Message() << "vertex " << i);

@@ -24,7 +24,8 @@ TEST(VecNormalize, ScalesToUnitLength) {
     Vec3 expected;
   };
   // 1/5 is not exact in single, so (3, 0, 4) checks the reciprocal route only approximately.
-  const Case cases[] = {{{0, 0, 2}, {0, 0, 1}}, {{-8, 0, 0}, {-1, 0, 0}}, {{3, 0, 4}, {0.6F, 0, 0.8F}}};
+  const Case cases[] = {
+      {{0, 0, 2}, {0, 0, 1}}, {{-8, 0, 0}, {-1, 0, 0}}, {{3, 0, 4}, {0.6F, 0, 0.8F}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in.x << ' ' << c.in.y << ' ' << c.in.z);
     Vec3 v = c.in;

@@ -3,22 +3,22 @@
 
 #include "CallLog.h"
 
-struct HWND__ {
+struct WindowHandle {
   TForm* form = nullptr;
   int id = 0;
 };
-struct HDC__ {
+struct DeviceContext {
   TForm* form = nullptr;
   int id = 0;
 };
-struct HGLRC__ {
+struct RenderingContext {
   int id = 0;
 };
 
 struct TForm::Impl {
-  HWND__ hwnd;
-  HDC__ dc;
-  HGLRC__ rc;
+  WindowHandle hwnd;
+  DeviceContext dc;
+  RenderingContext rc;
   int clientWidth = 294;
   int clientHeight = 183;
   bool created = false;

@@ -37,7 +37,8 @@ bool WasClosed(const TForm& form);
 // Called with each form while its destructor runs (the derived part is already gone).
 void SetDestroyHook(std::function<void(const TForm*)> hook);
 
-// Forgets the log, the observer, the destroy hook, the timer, the loop body and the handle numbering.
+// Forgets the log, the observer, the destroy hook, the timer, the loop body and the handle
+// numbering.
 void Reset();
 
 }  // namespace fake

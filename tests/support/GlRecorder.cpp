@@ -12,28 +12,22 @@ namespace {
 // How many floats a light parameter points to.
 std::size_t lightValueCount(GLenum pname) {
   switch (pname) {
-  case GL_SPOT_DIRECTION:
-    return 3;
+  case GL_SPOT_DIRECTION: return 3;
   case GL_SPOT_EXPONENT:
   case GL_SPOT_CUTOFF:
   case GL_CONSTANT_ATTENUATION:
   case GL_LINEAR_ATTENUATION:
-  case GL_QUADRATIC_ATTENUATION:
-    return 1;
-  default:
-    return 4;
+  case GL_QUADRATIC_ATTENUATION: return 1;
+  default: return 4;
   }
 }
 
 // How many floats a material parameter points to.
 std::size_t materialValueCount(GLenum pname) {
   switch (pname) {
-  case GL_SHININESS:
-    return 1;
-  case GL_COLOR_INDEXES:
-    return 3;
-  default:
-    return 4;
+  case GL_SHININESS: return 1;
+  case GL_COLOR_INDEXES: return 3;
+  default: return 4;
   }
 }
 
