@@ -23,7 +23,8 @@ struct Recorder {
 
 void recordTick(UINT /*uTimerID*/, UINT /*uMsg*/, DWORD_PTR dwUser, DWORD_PTR /*dw1*/,
                 DWORD_PTR /*dw2*/) {
-  Recorder& r = *reinterpret_cast<Recorder*>(dwUser);
+  // The timer's user data carries a pointer, as its callers intend.
+  Recorder& r = *reinterpret_cast<Recorder*>(dwUser);  // NOLINT(performance-no-int-to-ptr)
   const std::size_t i = r.count.fetch_add(1);
   if (i < r.starts.size()) {
     r.starts[i] = Clock::now();

@@ -42,7 +42,8 @@ void sleepUntil(long long deadlineNs) {
   timespec t{};
   t.tv_sec = static_cast<time_t>(deadlineNs / 1'000'000'000LL);
   t.tv_nsec = static_cast<long>(deadlineNs % 1'000'000'000LL);
-  while (!stopRequested && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  while (stopRequested == 0 &&
+         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
   }
 }
 
@@ -160,9 +161,9 @@ int main(int argc, char** argv) {
   const long long end =
       seconds > 0 ? start + static_cast<long long>(seconds * 1e9) : 0;  // 0: no time limit
   long long due = start + kPeriodNs;
-  while (!stopRequested) {
+  while (stopRequested == 0) {
     sleepUntil(due);
-    if (stopRequested) {
+    if (stopRequested != 0) {
       break;
     }
     const long long now = nowNs();

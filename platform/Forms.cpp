@@ -2,7 +2,7 @@
 // creation and destruction.
 #include "Forms.h"
 
-#include <ranges>
+#include <algorithm>
 
 TApplication Application;
 
@@ -30,9 +30,7 @@ void TApplication::Run() {
 }
 
 void TApplication::destroyForms() {
-  for (const auto& form : std::views::reverse(forms_)) {
-    form->Hide();
-  }
+  std::for_each(forms_.rbegin(), forms_.rend(), [](const auto& form) { form->Hide(); });
   while (!forms_.empty()) {
     TForm& form = *forms_.back();
     if (form.OnDestroy) {

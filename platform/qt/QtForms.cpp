@@ -514,10 +514,10 @@ void TApplication::Initialize() {
   static char* argv[] = {name, nullptr};
   qtApplication = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setStyle(new MenuKeyStyle);
-}
+  QApplication::setStyle(new MenuKeyStyle);  // owned by Qt from here on
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the analyzer cannot see Qt take the style
 
-void TApplication::runLoop() {
+void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const)
   MainForm()->Show();
   QApplication::exec();
 }

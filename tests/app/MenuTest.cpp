@@ -9,6 +9,7 @@ namespace {
 
 std::vector<std::string> captions(const std::vector<TMenuItem*>& items) {
   std::vector<std::string> result;
+  result.reserve(items.size());
   for (const TMenuItem* item : items) {
     result.push_back(item->Caption);
   }

@@ -74,9 +74,10 @@ TEST(SolidLighting, UnscaledSolidsAreBrighterThanScaledOnes) {
   for (const SolidCase& solid : kSolids) {
     double sum = 0;
     int frames = 0;
-    for (float ax = 10; ax < 360; ax += 70) {
-      for (float ay = 25; ay < 360; ay += 70) {
-        const ModelPixels model = modelPixels(scene.paint(solid.kind, ax, ay));
+    for (int ax = 10; ax < 360; ax += 70) {
+      for (int ay = 25; ay < 360; ay += 70) {
+        const ModelPixels model =
+            modelPixels(scene.paint(solid.kind, static_cast<float>(ax), static_cast<float>(ay)));
         ASSERT_GT(model.count, 1000) << solid.name;
         sum += model.meanR;
         ++frames;
@@ -146,7 +147,7 @@ TEST(Projection, WideWindowKeepsProportionsAndAddsSpaceLeftAndRight) {
     EXPECT_NEAR(square.width(), square.height(), 2) << c.name;
     EXPECT_NEAR(wide.width(), wide.height(), 2) << c.name;
     EXPECT_NEAR(wide.height(), square.height(), 2) << c.name;
-    EXPECT_NEAR(wide.count, square.count, square.count / 50) << c.name;
+    EXPECT_NEAR(wide.count, square.count, square.count / 50.0) << c.name;
 
     // Margins: in the square window the model is centred; the wide one adds 100 px each side.
     const int squareLeft = square.left;
@@ -154,8 +155,8 @@ TEST(Projection, WideWindowKeepsProportionsAndAddsSpaceLeftAndRight) {
     const int wideLeft = wide.left;
     const int wideRight = 2 * kSide - 1 - wide.right;
     EXPECT_NEAR(squareLeft, squareRight, 2) << c.name;
-    EXPECT_NEAR(wideLeft, squareLeft + kSide / 2, 2) << c.name;
-    EXPECT_NEAR(wideRight, squareRight + kSide / 2, 2) << c.name;
+    EXPECT_NEAR(wideLeft, squareLeft + kSide / 2.0, 2) << c.name;
+    EXPECT_NEAR(wideRight, squareRight + kSide / 2.0, 2) << c.name;
     EXPECT_NEAR(wide.bottom, square.bottom, 2) << c.name;
   }
 }

@@ -17,13 +17,13 @@ using Mat4 = std::array<float, 16>;
 
 Mat4 multiply(const Mat4& a, const Mat4& b) {
   Mat4 out{};
-  for (int col = 0; col < 4; ++col) {
-    for (int row = 0; row < 4; ++row) {
+  for (std::size_t col = 0; col < 4; ++col) {
+    for (std::size_t row = 0; row < 4; ++row) {
       float sum = 0;
-      for (int k = 0; k < 4; ++k) {
-        sum += a[static_cast<std::size_t>(k * 4 + row)] * b[static_cast<std::size_t>(col * 4 + k)];
+      for (std::size_t k = 0; k < 4; ++k) {
+        sum += a[k * 4 + row] * b[col * 4 + k];
       }
-      out[static_cast<std::size_t>(col * 4 + row)] = sum;
+      out[col * 4 + row] = sum;
     }
   }
   return out;
@@ -153,8 +153,8 @@ TEST(TurningOrder, QuarterTurnsPointTheModelAxesTowardsOrAwayFromTheViewer) {
     glDisable(GL_LIGHTING);
     glColor3f(0, 1, 0);
     glBegin(GL_QUADS);
-    for (const auto& [su, sv] :
-         {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}}) {
+    for (const auto& [su, sv] : {std::pair{-1.0F, -1.0F}, std::pair{1.0F, -1.0F},
+                                 std::pair{1.0F, 1.0F}, std::pair{-1.0F, 1.0F}}) {
       glVertex3f(1.02F * c.axis[0] + 0.4F * (su * u[0] + sv * v[0]),
                  1.02F * c.axis[1] + 0.4F * (su * u[1] + sv * v[1]),
                  1.02F * c.axis[2] + 0.4F * (su * u[2] + sv * v[2]));

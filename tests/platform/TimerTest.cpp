@@ -43,7 +43,7 @@ struct Probe {
 
 void probeTick(UINT uTimerID, UINT /*uMsg*/, DWORD_PTR dwUser, DWORD_PTR /*dw1*/,
                DWORD_PTR /*dw2*/) {
-  Probe& probe = *reinterpret_cast<Probe*>(dwUser);
+  Probe& probe = *reinterpret_cast<Probe*>(dwUser);  // NOLINT(performance-no-int-to-ptr)
   const int running = ++probe.active;
   int seen = probe.maxActive.load();
   while (running > seen && !probe.maxActive.compare_exchange_weak(seen, running)) {

@@ -119,7 +119,7 @@ bool TForm::Visible() const { return impl_->visible; }
 
 void TApplication::Initialize() { calllog::Record("Application.Initialize"); }
 
-void TApplication::runLoop() {
+void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const)
   MainForm()->Show();
   calllog::Record("Application.Run");
   if (loopBody) {
