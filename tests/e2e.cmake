@@ -15,6 +15,7 @@ if(E2E_XVFB AND E2E_XDOTOOL AND E2E_OPENBOX AND E2E_IMPORT AND E2E_XWININFO AND 
                      $<TARGET_FILE:platonic>)
     set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 120 LABELS e2e)
   endforeach()
-else()
-  message(STATUS "e2e tests skipped: Xvfb, xdotool, openbox, ImageMagick or x11-utils missing")
+elseif(NOT PLATONIC_SKIP_E2E)
+  message(FATAL_ERROR "End-to-end tests need Xvfb, xdotool, openbox, ImageMagick and x11-utils "
+                      "(./test.sh installs them); configure with -DPLATONIC_SKIP_E2E=ON to go without")
 endif()

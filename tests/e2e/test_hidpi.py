@@ -27,6 +27,29 @@ class HiDpiTest(H.SessionTestCase):
         titles = app.menu_titles()
         self.assertEqual(len(titles), 4)
 
+    def test_picture_fills_the_scaled_client(self):
+        # The viewport is set in device pixels: the model sits in the middle of the whole GL
+        # area, and the clear colour reaches every corner of it.
+        app = self.start_app()
+        gl = app.gl_region(app.client_shot())
+        inset = 3
+        for x, y in [(inset, inset), (gl.width - 1 - inset, inset), (inset, gl.height - 1 - inset),
+                     (gl.width - 1 - inset, gl.height - 1 - inset)]:
+            with self.subTest(corner=(x, y)):
+                self.assertTrue(H.is_clear(gl.pixel(x, y)), f"pixel {gl.pixel(x, y)} at {(x, y)}")
+        xs, ys = [], []
+        for y in range(gl.height):
+            for x in range(gl.width):
+                if not H.is_clear(gl.pixel(x, y)):
+                    xs.append(x)
+                    ys.append(y)
+        self.assertGreater(len(xs), 1000, "a model in the picture")
+        centre = ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2)
+        self.assertAlmostEqual(centre[0], gl.width / 2, delta=gl.width / 8, msg="model centred")
+        self.assertAlmostEqual(centre[1], gl.height / 2, delta=gl.height / 8, msg="model centred")
+        # Its size follows the height as at 96 dpi (a tetrahedron covers a few tenths of h^2).
+        self.assertGreater(len(xs) / gl.height ** 2, 0.05)
+
 
 if __name__ == "__main__":
     H.main()
