@@ -4,7 +4,7 @@
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   libgl1-mesa-dri libxcb1-dev fonts-dejavu-core)
 TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils
-  x11-xserver-utils imagemagick python3)
+  x11-xserver-utils imagemagick python3 qt6-wayland weston)
 
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
 ensure_packages() {

@@ -223,7 +223,7 @@ class XSession:
         with open(os.path.join(self.tmp, "xvfb.log"), "wb") as log:
             self.xvfb = subprocess.Popen(args, pass_fds=(write_fd,), stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=log,
-                                         preexec_fn=_child_setup)
+                                         preexec_fn=child_setup)
         os.close(write_fd)
         number = b""
         deadline = time.monotonic() + WAIT
@@ -264,7 +264,7 @@ class XSession:
         with open(os.path.join(self.tmp, "openbox.log"), "wb") as log:
             self.openbox = subprocess.Popen(
                 ["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=log, preexec_fn=_child_setup)
+                stdout=subprocess.DEVNULL, stderr=log, preexec_fn=child_setup)
         # The window manager is ready when it has announced itself on the root window.
         wait_until(lambda: self.openbox.poll() is not None or self._wm_announced(),
                    what="openbox to manage the screen")
@@ -404,7 +404,7 @@ class XSession:
         return parse_ppm(blob)
 
 
-def _child_setup():
+def child_setup():
     """In each started process: its own session (so it is stopped with its children) and a
     SIGTERM when this test process dies, even if it is killed without running its cleanups."""
     os.setsid()
@@ -437,13 +437,20 @@ def stop_process(proc, grace=5.0):
 class App:
     """One run of the program on a session."""
 
-    def __init__(self, session):
+    def __init__(self, session, env=None):
+        """`env` changes the session's environment for this run: a value of None removes."""
         self.x = session
         self.log_path = os.path.join(session.tmp, f"platonic-{time.monotonic_ns()}.log")
+        run_env = dict(session.env)
+        for key, value in (env or {}).items():
+            if value is None:
+                run_env.pop(key, None)
+            else:
+                run_env[key] = value
         with open(self.log_path, "wb") as log:
-            self.proc = subprocess.Popen([PROGRAM], env=session.env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([PROGRAM], env=run_env, stdin=subprocess.DEVNULL,
                                          stdout=log, stderr=subprocess.STDOUT,
-                                         preexec_fn=_child_setup, cwd=session.tmp)
+                                         preexec_fn=child_setup, cwd=session.tmp)
         self.wid = None
 
     def log(self):
@@ -654,8 +661,8 @@ class SessionTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.x.stop()
 
-    def start_app(self):
-        app = App(self.x)
+    def start_app(self, env=None):
+        app = App(self.x, env)
         self.addCleanup(app.stop)
         app.wait_main_window()
         return app
