@@ -11,7 +11,7 @@ find_program(E2E_WESTON weston)
 
 if(E2E_XVFB AND E2E_XDOTOOL AND E2E_OPENBOX AND E2E_IMPORT AND E2E_XWININFO AND E2E_XPROP
    AND E2E_WESTON)
-  foreach(name first_window keys solids commands about hidpi)
+  foreach(name first_window keys solids commands about hidpi wayland)
     add_test(NAME e2e_${name}
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/test_${name}.py
                      $<TARGET_FILE:platonic>)

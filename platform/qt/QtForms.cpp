@@ -508,21 +508,10 @@ bool TForm::Visible() const { return impl_->window && impl_->window->isVisible()
 // ---- TApplication ----
 
 void TApplication::Initialize() {
-  // The program takes nothing from the command line: Qt sees only the program's name, and the
-  // platform choice below.
-  static char name[] = "platonic";
-  static char platformOption[] = "-platform";
-  static char xcb[] = "xcb";
-  static char* argv[] = {name, nullptr, nullptr, nullptr};
+  // The program takes nothing from the command line: Qt sees only the program's name.
   static int argc = 1;
-  // Qt 6.4's Wayland backend never shows a GL window embedded in a widget (its subsurface gets
-  // no buffer), so where an X server is at hand, as XWayland is in a Wayland session, the
-  // program goes through it. An explicit QT_QPA_PLATFORM still wins.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-    argv[1] = platformOption;
-    argv[2] = xcb;
-    argc = 3;
-  }
+  static char name[] = "platonic";
+  static char* argv[] = {name, nullptr};
   qtApplication = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new MenuKeyStyle);  // owned by Qt from here on

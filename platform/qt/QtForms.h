@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QMargins>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QSize>
@@ -28,6 +29,9 @@ struct RenderingContext {
 
 struct DeviceContext {
   GlSurface* surface = nullptr;
+  // Stands in for the window while it has no native surface yet: the context can be current
+  // from the creation handler on, before the form is shown and the window is made.
+  std::unique_ptr<QOffscreenSurface> standIn;
   RenderingContext* current = nullptr;  // the context made current on this DC, if any
 };
 

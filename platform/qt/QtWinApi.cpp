@@ -65,7 +65,6 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* /*ppfd*/) 
   f.setBlueBufferSize(8);
   f.setDepthBufferSize(24);
   hdc->surface->setFormat(f);
-  hdc->surface->create();
   return TRUE;
 }
 
@@ -114,7 +113,18 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     }
     return TRUE;
   }
-  if (!hglrc->context.makeCurrent(hdc->surface)) {
+  QSurface* target = hdc->surface;
+  if (hdc->surface->handle() == nullptr) {
+    // The window is made natively when its form is first shown, under its container; until
+    // then the context is current on an offscreen stand-in (its state is the context's).
+    if (!hdc->standIn) {
+      hdc->standIn = std::make_unique<QOffscreenSurface>();
+      hdc->standIn->setFormat(hdc->surface->requestedFormat());
+      hdc->standIn->create();
+    }
+    target = hdc->standIn.get();
+  }
+  if (!hglrc->context.makeCurrent(target)) {
     return FALSE;
   }
   if (currentDc != nullptr && currentDc != hdc) {

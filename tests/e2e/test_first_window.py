@@ -1,9 +1,6 @@
 #!/usr/bin/env python3
 """The main window as it first appears: title, outer geometry, picture and animation."""
 
-import os
-import subprocess
-
 import harness as H
 
 
@@ -44,24 +41,6 @@ class FirstWindowTest(H.SessionTestCase):
         model = len(H.model_pixels(middle))
         self.assertGreater(red, len(pixels) // 10, "red-dominant pixels in the middle")
         self.assertGreater(red, model * 0.8, "the model is red")
-
-    def test_wayland_session_with_x_server_draws_through_x(self):
-        # In a Wayland session the program goes through the X server the session offers (an
-        # embedded GL window shows no picture on Qt's Wayland backend). A headless compositor
-        # stands in for the session's.
-        socket = "platonic-wayland"
-        weston = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--use-pixman", f"--socket={socket}"],
-            env=dict(self.x.env, XDG_RUNTIME_DIR=self.x.runtime), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=H.child_setup)
-        self.addCleanup(H.stop_process, weston)
-        H.wait_until(lambda: os.path.exists(os.path.join(self.x.runtime, socket)),
-                     what="the compositor's socket")
-        app = self.start_app(env={"QT_QPA_PLATFORM": None, "XDG_SESSION_TYPE": "wayland",
-                                  "WAYLAND_DISPLAY": socket})
-        app.wait_model_drawn()
-        red = [p for p in H.model_pixels(app.model_region(app.client_shot())) if H.dominant(p, 0)]
-        self.assertGreater(len(red), 300, "the red model drawn")
 
     def test_model_turns(self):
         app = self.start_app()

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""The program on a Wayland compositor: the window shows the lit model there too.
+
+A headless weston stands in for the desktop's compositor; its screenshooter takes the picture.
+No X server is offered, so the program can only show itself through Wayland.
+"""
+
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import harness as H
+
+
+class WaylandTest(unittest.TestCase):
+    SOCKET = "platonic-wayland"
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="platonic-wayland-")
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k != "DISPLAY"}
+        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.tmp, LC_ALL="C.UTF-8")
+        self.env = env
+        self.weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+             "--width=1024", "--height=768", f"--socket={self.SOCKET}"],
+            env=env, cwd=self.tmp, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, self.weston)
+        H.wait_until(lambda: os.path.exists(os.path.join(self.runtime, self.SOCKET)),
+                     what="the compositor's socket")
+
+    def screenshot(self):
+        """The compositor's whole output, or None when the screenshooter gave nothing."""
+        for old in glob.glob(os.path.join(self.tmp, "wayland-screenshot*.png")):
+            os.remove(old)
+        try:
+            subprocess.run(["weston-screenshooter"], env=dict(self.env, WAYLAND_DISPLAY=self.SOCKET),
+                           cwd=self.tmp, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=10, check=False)
+        except subprocess.TimeoutExpired:
+            return None
+        shots = glob.glob(os.path.join(self.tmp, "wayland-screenshot*.png"))
+        if not shots:
+            return None
+        ppm = subprocess.run(["convert", shots[0], "ppm:-"], capture_output=True, check=True)
+        return H.parse_ppm(ppm.stdout)
+
+    def test_window_shows_the_red_model_on_the_clear_colour(self):
+        log = open(os.path.join(self.tmp, "platonic.log"), "wb")
+        self.addCleanup(log.close)
+        app = subprocess.Popen(
+            [H.PROGRAM], env=dict(self.env, WAYLAND_DISPLAY=self.SOCKET,
+                                  XDG_SESSION_TYPE="wayland"),
+            cwd=self.tmp, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+            preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, app)
+
+        def picture():
+            H.self_check(app.poll() is None, f"program exited with {app.returncode}")
+            shot = self.screenshot()
+            if shot is None:
+                return None
+            pixels = list(shot.pixels())
+            clear = sum(1 for p in pixels if H.is_clear(p, tol=6))
+            red = sum(1 for p in pixels if H.dominant(p, 0))
+            # The GL area of a 310 x 241 window is some 50 000 pixels, the model a few thousand.
+            return (clear, red) if clear > 20000 and red > 1000 else None
+        clear, red = H.wait_until(picture, what="the window's picture on the compositor")
+        self.assertLess(clear, 80000, "one window's worth of clear colour")
+        self.assertLess(red, clear, "the model sits on the clear colour")
+
+
+if __name__ == "__main__":
+    H.main()
