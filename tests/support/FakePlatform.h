@@ -31,7 +31,7 @@ TimerState LastTimer();
 // Calls the running timer's callback once, as its thread would.
 void FireTimer();
 
-// Whether Close() was called on the form since the last Reset().
+// Whether Close() was ever called on this form (the flag belongs to the form, not to Reset()).
 bool WasClosed(const TForm& form);
 
 // Called with each form while its destructor runs (the derived part is already gone).
