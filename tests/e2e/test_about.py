@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The About window: shown from the menu bar, hidden when the main window is clicked."""
 
+import subprocess
+
 import harness as H
 
 ABOUT_ITEM = 3  # "О программе..." is the fourth title of the menu bar
@@ -51,6 +53,39 @@ class AboutTest(H.SessionTestCase):
         self.assertTrue(app.alive(), "Escape in About ended the program")
         self.assertTrue(self.x.is_viewable(again), "Escape in About hid it")
         self.assertEqual(self.about_windows(app), [again])
+
+    def test_switching_to_another_application_leaves_about_shown(self):
+        app = self.start_app()
+        about = self.open_about(app, app.menu_titles())
+        H.wait_until(lambda: self.x.active_window() == int(about), what="About to become active")
+
+        other = subprocess.Popen(["xmessage", "-geometry", "+650+550", "another application"],
+                                 env=self.x.env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, other)
+        def other_window():
+            out = self.x.run(["xdotool", "search", "--onlyvisible", "--classname", "xmessage"],
+                             check=False)
+            return out.split()[0] if out.split() else None
+        other_wid = H.wait_until(other_window, what="the other application's window")
+        self.x.xdotool("windowactivate", "--sync", other_wid)
+        H.wait_until(lambda: self.x.active_window() == int(other_wid),
+                     what="the other application to become active")
+        # Let the program's event loop run well past the focus change before looking.
+        for _ in range(3):
+            shot = app.model_region(app.client_shot())
+            H.wait_until(lambda: H.diff_count(shot, app.model_region(app.client_shot())) > 0,
+                         what="the next frame")
+        self.assertTrue(self.x.is_viewable(about), "About hid when another application took over")
+
+        # Coming back to About leaves it shown; the main window taking the focus hides it.
+        self.x.xdotool("windowactivate", "--sync", about)
+        H.wait_until(lambda: self.x.active_window() == int(about), what="About to be active again")
+        self.assertTrue(self.x.is_viewable(about))
+        cx, cy, cw, ch = self.x.client_geometry(app.wid)
+        self.x.click(cx + cw - 20, cy + ch - 20)
+        H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide")
 
 
 if __name__ == "__main__":
