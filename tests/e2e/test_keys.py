@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Keys on the main window: Escape (with or without Shift) ends the program, others do not."""
+"""Keys on the main window: Escape (with any modifier) ends the program, others do not."""
 
 import harness as H
 
@@ -7,6 +7,9 @@ import harness as H
 CASES = [
     ("Escape", True),
     ("shift+Escape", True),
+    ("ctrl+Escape", True),
+    # alt+Escape is the window manager's own key (openbox lowers the window with it), so it
+    # never reaches the program; the handler's indifference to Alt is a unit test.
     ("Right", False),
     ("Down", False),
     ("a", False),
