@@ -11,77 +11,18 @@ Usage: bench/cpu_usage.py [--build DIR] [--rounds N] [--seconds S] [--lp-num-thr
 """
 
 import argparse
-import ctypes
 import os
-import shutil
 import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-SCREEN = "1024x768x24"
-WAIT = 20.0  # seconds for a window or the window manager to appear
-POLL = 0.05
+# The end-to-end tests' harness: a private Xvfb + openbox, process start and stop, polling.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness as H  # noqa: E402
+
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-
-started = []  # every process this script started, stopped on the way out
-
-
-def child_setup():
-    """In each started process: its own session (stopped with its children) and a SIGTERM when
-    this script dies, even if it is killed without running its cleanups."""
-    os.setsid()
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-    except (OSError, AttributeError):
-        pass
-
-
-def start(args, env=None, stdout=subprocess.DEVNULL, **kwargs):
-    proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=stdout,
-                            stderr=subprocess.STDOUT if stdout is not subprocess.DEVNULL
-                            else subprocess.DEVNULL,
-                            preexec_fn=child_setup, **kwargs)
-    started.append(proc)
-    return proc
-
-
-def stop(proc, grace=5.0):
-    """Terminates a process started here (and its session) and reaps it."""
-    if proc.poll() is None:
-        for sig in (signal.SIGTERM, signal.SIGKILL):
-            try:
-                os.killpg(proc.pid, sig)
-            except ProcessLookupError:
-                pass
-            try:
-                proc.wait(timeout=grace)
-                break
-            except subprocess.TimeoutExpired:
-                continue
-    if proc in started:
-        started.remove(proc)
-
-
-def stop_all():
-    # A second Ctrl-C must not cut the clean-up short.
-    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-        signal.signal(sig, signal.SIG_IGN)
-    for proc in reversed(list(started)):
-        stop(proc)
-
-
-def wait_until(predicate, what, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(POLL)
 
 
 # ---- /proc ----
@@ -106,69 +47,24 @@ def status(pid):
 
 # ---- the X session ----
 
-class Session:
-    """A private Xvfb (display number chosen by the server) with openbox."""
+class Session(H.XSession):
+    """A private Xvfb with openbox, in an environment where only LP_NUM_THREADS tunes Mesa."""
 
-    def __init__(self):
-        self.tmp = tempfile.mkdtemp(prefix="platonic-cpu-")
-        self.xvfb = None
-        self.env = None
+    def __init__(self, lp_num_threads):
+        super().__init__(wm=True)
+        self.lp_num_threads = lp_num_threads
 
-    def start(self, lp_num_threads):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN,
-                           "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,))
-        os.close(write_fd)
-        number = b""
-        os.set_blocking(read_fd, False)
-        deadline = time.monotonic() + WAIT
-        try:
-            while not number.endswith(b"\n"):
-                if self.xvfb.poll() is not None:
-                    raise RuntimeError("Xvfb exited")
-                if time.monotonic() > deadline:
-                    raise RuntimeError("Xvfb did not report a display number")
-                try:
-                    chunk = os.read(read_fd, 16)
-                except BlockingIOError:
-                    time.sleep(POLL)
-                    continue
-                if not chunk:
-                    raise RuntimeError("Xvfb closed -displayfd")
-                number += chunk
-        finally:
-            os.close(read_fd)
-
-        runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "XDG_", "WAYLAND_", "LP_", "GALLIUM_", "LIBGL_"))
-               and k not in ("DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-                             "SESSION_MANAGER", "MESA_LOADER_DRIVER_OVERRIDE")}
-        env.update(DISPLAY=":" + number.decode().strip(), XDG_RUNTIME_DIR=runtime,
-                   HOME=self.tmp, XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
-                   QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
-        if lp_num_threads is not None:
-            env["LP_NUM_THREADS"] = str(lp_num_threads)
-        self.env = env
-
-        os.makedirs(os.path.join(self.tmp, "config", "openbox"), exist_ok=True)
-        openbox = start(["openbox", "--sm-disable"], env=env)
-        wait_until(lambda: openbox.poll() is not None
-                   or "window id #" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
-                   what="openbox to manage the screen")
-        if openbox.poll() is not None:
-            raise RuntimeError("openbox exited")
+    def start(self):
+        super().start()
+        for key in [k for k in self.env if k.startswith(("LP_", "GALLIUM_", "LIBGL_"))
+                    or k == "MESA_LOADER_DRIVER_OVERRIDE"]:
+            del self.env[key]
+        if self.lp_num_threads is not None:
+            self.env["LP_NUM_THREADS"] = str(self.lp_num_threads)
         return self
 
-    def stop(self):
-        stop_all()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def run(self, args):
-        r = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                           timeout=WAIT)
-        return r.stdout.decode(errors="replace")
+    def run(self, args, check=False, input=None):
+        return super().run(args, check=check, input=input)
 
     def viewable_window(self, pid):
         """A viewable top-level window of the process (by _NET_WM_PID), or None."""
@@ -210,14 +106,16 @@ class Session:
 def measure(session, name, args, seconds, warmup):
     log_path = os.path.join(session.tmp, f"{name}-{time.monotonic_ns()}.log")
     with open(log_path, "wb") as log:
-        proc = start(args, env=session.env, stdout=log, cwd=session.tmp)
+        proc = subprocess.Popen(args, env=session.env, stdin=subprocess.DEVNULL, stdout=log,
+                                stderr=subprocess.STDOUT, cwd=session.tmp,
+                                preexec_fn=H.child_setup)
     xvfb = session.xvfb.pid
     try:
         def shown():
             if proc.poll() is not None:
                 raise RuntimeError(f"{name} exited with {proc.returncode}: {read_tail(log_path)}")
             return session.viewable_window(proc.pid)
-        wid = wait_until(shown, what=f"the window of {name}")
+        wid = H.wait_until(shown, what=f"the window of {name}")
         time.sleep(warmup)
         t0, c0, x0 = time.monotonic(), cpu_ticks(proc.pid), cpu_ticks(xvfb)
         time.sleep(seconds)
@@ -236,7 +134,7 @@ def measure(session, name, args, seconds, warmup):
             "gl": session.largest_child(wid),
         }
     finally:
-        stop(proc)
+        H.stop_process(proc)
     result["log"] = read_tail(log_path)
     return result
 
@@ -284,11 +182,11 @@ def main():
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, on_signal)
 
-    session = Session()
+    session = Session(opts.lp_num_threads)
     rows = []
     try:
-        session.start(opts.lp_num_threads)
-        lifetime = opts.warmup + opts.seconds + WAIT + 30  # a safety net; SIGTERM ends it
+        session.start()
+        lifetime = opts.warmup + opts.seconds + H.WAIT + 30  # a safety net; SIGTERM ends it
         for i in range(opts.rounds):
             prog = measure(session, "platonic", [program], opts.seconds, opts.warmup)
             if size is None:
@@ -300,6 +198,9 @@ def main():
             print(f"round {i + 1}: program {prog['cpu']:.1f} %, baseline {base['cpu']:.1f} %",
                   file=sys.stderr, flush=True)
     finally:
+        # A second Ctrl-C must not cut the clean-up short.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(sig, signal.SIG_IGN)
         session.stop()
     report(rows, opts, program, baseline, size)
 

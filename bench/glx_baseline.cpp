@@ -2,6 +2,7 @@
 // at 100 Hz on the main thread: the toolkit-free baseline for the CPU and memory comparison.
 // Usage: bench_glx_baseline [seconds, 0 = until SIGTERM] [width height, default 308 198: the
 // program's GL area under openbox at 96 dpi, its 308 x 216 client less the 18 px menu bar]
+#include "scene/Materials.h"
 #include "shapes/Shapes.h"
 
 #include <GL/gl.h>
@@ -55,15 +56,12 @@ void advance(float& angle) {
 
 // The program's lighting and material set-up, with its clear colour and initial colour.
 void setupScene() {
-  constexpr std::array<GLfloat, 4> lightColour{1, 1, 1, 0};
-  constexpr std::array<GLfloat, 4> white{1, 1, 1, 1};
-  constexpr GLfloat shininess = 50;
   glClearColor(0.5F, 0.5F, 0.75F, 1.0F);
   glEnable(GL_DEPTH_TEST);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, lightColour.data());
-  glLightfv(GL_LIGHT0, GL_SPECULAR, lightColour.data());
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white.data());
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, &shininess);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, kLightColour.data());
+  glLightfv(GL_LIGHT0, GL_SPECULAR, kLightColour.data());
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kWhite.data());
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, &kSetupShininess);
   glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
   glEnable(GL_COLOR_MATERIAL);
   glEnable(GL_LIGHT0);

@@ -8,7 +8,6 @@
 #include <QMargins>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QPointer>
 #include <QSize>
 #include <QSurfaceFormat>
 #include <QWindow>
