@@ -18,7 +18,8 @@ import subprocess
 import sys
 import time
 
-# The end-to-end tests' harness: a private Xvfb + openbox, process start and stop, polling.
+# The end-to-end tests' harness, shared on purpose (see bench/CMakeLists.txt): a private
+# Xvfb + openbox, process start and stop, polling.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness as H  # noqa: E402
 

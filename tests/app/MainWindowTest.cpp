@@ -3,6 +3,8 @@
 #include "ExpectedCalls.h"
 #include "MainWindowFixture.h"
 
+#include <string>
+
 namespace {
 
 // Handle numbering of the fake platform: the first window is 1, its DC 101, its context 201.
@@ -92,6 +94,36 @@ struct KeyCase {
   bool closes;
 };
 
+// Case names such as ShiftCtrlAltEscape, CtrlKeyQ or Code283: the modifiers, then the key.
+std::string keyCaseName(const testing::TestParamInfo<KeyCase>& info) {
+  const KeyCase& c = info.param;
+  std::string name;
+  if ((c.shift & ssShift) != 0) {
+    name += "Shift";
+  }
+  if ((c.shift & ssCtrl) != 0) {
+    name += "Ctrl";
+  }
+  if ((c.shift & ssAlt) != 0) {
+    name += "Alt";
+  }
+  switch (c.key) {
+  case VK_ESCAPE: return name + "Escape";
+  case 13: return name + "Return";
+  case 32: return name + "Space";
+  case 37: return name + "Left";
+  case 38: return name + "Up";
+  case 39: return name + "Right";
+  case 40: return name + "Down";
+  case 112: return name + "F1";
+  default: break;
+  }
+  if ((c.key >= 'A' && c.key <= 'Z') || (c.key >= '0' && c.key <= '9')) {
+    return name + "Key" + static_cast<char>(c.key);
+  }
+  return name + "Code" + std::to_string(c.key);
+}
+
 class KeyTest : public MainWindowFixture, public testing::WithParamInterface<KeyCase> {};
 
 const KeyCase kKeys[] = {
@@ -116,7 +148,7 @@ const KeyCase kKeys[] = {
     {27 + 256, 0, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(App, KeyTest, testing::ValuesIn(kKeys));
+INSTANTIATE_TEST_SUITE_P(App, KeyTest, testing::ValuesIn(kKeys), keyCaseName);
 
 TEST_P(KeyTest, OnlyEscapeClosesTheWindowAndTheKeyIsLeftAlone) {
   const KeyCase& c = GetParam();
