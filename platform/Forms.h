@@ -43,7 +43,7 @@ struct TFont {
 enum TShiftFlag : unsigned { ssShift = 1U, ssAlt = 2U, ssCtrl = 4U };
 using TShiftState = unsigned;
 
-enum TBorderIcon : unsigned { biSystemMenu = 1U, biMinimize = 2U, biMaximize = 4U, biHelp = 8U };
+enum TBorderIcon : unsigned { biSystemMenu = 1U, biMinimize = 2U, biMaximize = 4U };
 using TBorderIcons = unsigned;
 
 enum class TPosition { poDesigned, poScreenCenter };
@@ -51,7 +51,8 @@ enum class TPosition { poDesigned, poScreenCenter };
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 
-constexpr WORD VK_ESCAPE = 27;
+constexpr WORD VK_ESCAPE = 0x1B;
+constexpr WORD VK_F10 = 0x79;
 
 class TMenuItem : public TObject {
 public:

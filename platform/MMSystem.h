@@ -18,6 +18,8 @@ constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
                       UINT fuEvent);
 
-// Stops the timer and joins its thread: when this returns, no tick of it is running and none
-// will start. Must not be called from the timer's own callback.
+// Stops the timer; MMSYSERR_INVALPARAM for an id that is not (or no longer) a timer's. From any
+// other thread it joins the timer's thread: when this returns, no tick of it is running and none
+// will start. From the timer's own callback it returns at once: no further tick starts, and the
+// thread ends when that callback returns.
 MMRESULT timeKillEvent(UINT uTimerID);

@@ -1,36 +1,103 @@
-// Device and rendering contexts over QOpenGLContext, and the merged repaint request.
-#include "QtForms.h"
+// The GL surface of a form and the device- and rendering-context calls over it, with the merged
+// repaint request.
+#include "GlSurface.h"
 
-#include <QWidget>
+#include "FormWindow.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace {
+
+const QEvent::Type kRepaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 DeviceContext* currentDc = nullptr;
+
 }  // namespace
+
+// ---- GlSurface ----
+
+GlSurface::GlSurface(TForm& form) : form_(form) { setSurfaceType(QSurface::OpenGLSurface); }
+
+void GlSurface::requestPaint() {
+  if (!paintPending_.exchange(true)) {
+    QCoreApplication::postEvent(this, new QEvent(kRepaintEvent));
+  }
+}
+
+QSize GlSurface::deviceSize() const {
+  const qreal ratio = devicePixelRatio();
+  return {qRound(width() * ratio), qRound(height() * ratio)};
+}
+
+bool GlSurface::makeContextCurrent() {
+  if (dc_.current == nullptr) {
+    return false;
+  }
+  QOpenGLContext& ctx = dc_.current->context;
+  if (QOpenGLContext::currentContext() != &ctx || ctx.surface() != this) {
+    return ctx.makeCurrent(this);
+  }
+  return true;
+}
+
+void GlSurface::deliverResizeIfChanged() {
+  const QSize size = deviceSize();
+  if (size != lastResize_) {
+    lastResize_ = size;
+    if (form_.OnResize) {
+      form_.OnResize(&form_);
+    }
+  }
+}
+
+void GlSurface::paintNow() {
+  if (!isExposed() || !makeContextCurrent()) {
+    return;
+  }
+  deliverResizeIfChanged();
+  if (form_.OnPaint) {
+    form_.OnPaint(&form_);
+  }
+}
+
+bool GlSurface::event(QEvent* e) {
+  if (e->type() == kRepaintEvent) {
+    paintPending_.store(false);
+    paintNow();
+    return true;
+  }
+  return QWindow::event(e);
+}
+
+void GlSurface::exposeEvent(QExposeEvent* /*e*/) { paintNow(); }
+
+void GlSurface::resizeEvent(QResizeEvent* /*e*/) {
+  // Before a context is bound the size is only remembered as not yet delivered.
+  if (makeContextCurrent()) {
+    deliverResizeIfChanged();
+  }
+}
+
+void GlSurface::keyPressEvent(QKeyEvent* e) {
+  if (FormWindow* w = form_.impl().window.get()) {
+    w->keyFromAnywhere(e);
+  }
+}
+
+// ---- Device and rendering contexts ----
 
 HDC GetDC(HWND hWnd) {
   if (hWnd == nullptr) {
     return nullptr;
   }
   TForm& form = *hWnd->form;
-  TForm::Impl& impl = form.impl();
-  if (!impl.dc) {
-    form.Handle();
-    FormWindow& window = *impl.window;
-    auto* surface = new GlSurface(form);
-    QWidget* container = QWidget::createWindowContainer(surface, &window);
-    container->setFocusPolicy(Qt::StrongFocus);
-    QPalette p = container->palette();
-    p.setColor(QPalette::Window, window.palette().color(QPalette::Window));
-    container->setPalette(p);
-    container->setAutoFillBackground(true);
-    window.setCentralWidget(container);  // replaces (and deletes) the plain client widget
-    window.container = container;
-    impl.dc = std::make_unique<DeviceContext>();
-    impl.dc->surface = surface;
-    surface->dc = impl.dc.get();
-    impl.surface = surface;
+  form.Handle();
+  FormWindow& window = *form.impl().window;
+  if (window.surface() == nullptr) {
+    window.embedSurface(new GlSurface(form));
   }
-  return impl.dc.get();
+  return &window.surface()->dc();
 }
 
 int ReleaseDC(HWND /*hWnd*/, HDC hDC) {
@@ -80,8 +147,9 @@ BOOL InvalidateRect(HWND hWnd, const RECT* /*lpRect*/, BOOL /*bErase*/) {
   if (hWnd == nullptr) {
     return FALSE;
   }
-  // The surface is made before the animation clock starts and outlives it.
-  GlSurface* surface = hWnd->form->impl().surface;
+  // The window and its surface are made before the animation clock starts and outlive it.
+  const FormWindow* window = hWnd->form->impl().window.get();
+  GlSurface* surface = window != nullptr ? window->surface() : nullptr;
   if (surface == nullptr) {
     return FALSE;
   }

@@ -1,0 +1,200 @@
+// A form's window: menu bar with automatic mnemonics, controls, the embedded GL surface, keys
+// routed to the form, activation and closing.
+#include "FormWindow.h"
+
+#include "GlSurface.h"
+#include "QtValues.h"
+#include "X11Frame.h"
+
+#include "platform/Mnemonics.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+FormWindow::FormWindow(TForm& form)
+    : QMainWindow(nullptr, flagsFor(form.BorderIcons)), form_(form) {
+  setWindowTitle(QString::fromStdString(form.Caption));
+  setFont(toQFont(form.Font));
+  client_ = new QWidget(this);
+  fillBackground(*client_, form.Color);
+  setCentralWidget(client_);
+  buildMenu();
+  buildControls();
+}
+
+void FormWindow::buildMenu() {
+  if (form_.Menu == nullptr) {
+    return;
+  }
+  QMenuBar* bar = menuBar();
+  bar->setNativeMenuBar(false);  // the bar belongs to the window, not to a desktop-wide menu
+  bar->installEventFilter(this);
+  const auto captionsOf = [](const std::vector<TMenuItem*>& items) {
+    std::vector<std::string> captions;
+    captions.reserve(items.size());
+    for (const TMenuItem* item : items) {
+      captions.push_back(item->Caption);
+    }
+    return captions;
+  };
+  const auto label = [](const TMenuItem& item, int mnemonic) {
+    return QString::fromStdString(MarkMnemonic(item.Caption, mnemonic));
+  };
+  const std::vector<TMenuItem*>& top = form_.Menu->Items;
+  const std::vector<int> topMnemonics = AutoMnemonics(captionsOf(top));
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    TMenuItem* item = top[i];
+    if (item->Items.empty()) {
+      QAction* action = bar->addAction(label(*item, topMnemonics[i]));
+      QObject::connect(action, &QAction::triggered, [item] { item->Click(); });
+      continue;
+    }
+    QMenu* menu = bar->addMenu(label(*item, topMnemonics[i]));
+    const std::vector<int> subMnemonics = AutoMnemonics(captionsOf(item->Items));
+    for (std::size_t j = 0; j < item->Items.size(); ++j) {
+      TMenuItem* sub = item->Items[j];
+      QAction* action = menu->addAction(label(*sub, subMnemonics[j]));
+      QObject::connect(action, &QAction::triggered, [sub] { sub->Click(); });
+    }
+  }
+}
+
+void FormWindow::buildControls() {
+  for (TControl* control : form_.Controls) {
+    auto* memo = dynamic_cast<TMemo*>(control);
+    if (memo == nullptr) {
+      continue;
+    }
+    auto* edit = new QPlainTextEdit(client_);
+    edit->setGeometry(memo->Left, memo->Top, memo->Width, memo->Height);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setFont(toQFont(memo->Font));
+    QPalette p = edit->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      p.setColor(group, QPalette::Base, toQColor(memo->Color));
+      p.setColor(group, QPalette::Text, toQColor(memo->Font.Color));
+    }
+    edit->setPalette(p);
+    QStringList lines;
+    for (const std::string& line : memo->Lines) {
+      lines << QString::fromStdString(line);
+    }
+    edit->setPlainText(lines.join('\n'));
+    edit->setReadOnly(memo->ReadOnly);
+    edit->setTextInteractionFlags(memo->ReadOnly ? Qt::NoTextInteraction
+                                                 : Qt::TextEditorInteraction);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setFocusPolicy(memo->Enabled ? Qt::StrongFocus : Qt::NoFocus);
+    edit->setEnabled(memo->Enabled);
+  }
+}
+
+void FormWindow::embedSurface(GlSurface* surface) {
+  QWidget* container = QWidget::createWindowContainer(surface, this);
+  container->setFocusPolicy(Qt::StrongFocus);
+  QPalette p = container->palette();
+  p.setColor(QPalette::Window, palette().color(QPalette::Window));
+  container->setPalette(p);
+  container->setAutoFillBackground(true);
+  setCentralWidget(container);  // replaces (and deletes) the plain client widget
+  client_ = container;
+  surface_ = surface;
+}
+
+QSize FormWindow::clientDeviceSize() const {
+  if (surface_ != nullptr) {
+    return surface_->deviceSize();
+  }
+  const qreal ratio = devicePixelRatio();
+  return {qRound(client_->width() * ratio), qRound(client_->height() * ratio)};
+}
+
+void FormWindow::fitAndPlace() { setGeometry(clientGeometryFor(form_, *this)); }
+
+void FormWindow::showForm() {
+  const bool first = !shownBefore_;
+  shownBefore_ = true;
+  if (first) {
+    fitAndPlace();
+  }
+  show();
+  raise();
+  activateWindow();
+  if (!first) {
+    return;
+  }
+  // The frame is known only once the window manager has framed the window: fit once it is.
+  auto* timer = new QTimer(this);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, this, [this, timer] {
+    const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (!frame.isNull()) {
+      fitAndPlace();
+    }
+    if (!frame.isNull() || ++fitAttempts_ >= 50) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start();
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+  e->accept();  // a closed form is hidden; the main form's close also ends the loop
+  if (Application.IsMainForm(&form_)) {
+    QCoreApplication::exit(0);
+  }
+}
+
+void FormWindow::keyFromAnywhere(QKeyEvent* e) {
+  WORD key = virtualKey(*e);
+  if (key == 0 || !form_.OnKeyDown) {
+    return;
+  }
+  form_.OnKeyDown(&form_, key, shiftState(e->modifiers()));
+  if (key == VK_F10 && form_.Menu != nullptr && !menuBar()->actions().isEmpty()) {
+    menuBar()->setActiveAction(menuBar()->actions().first());  // F10 opens the first menu
+  }
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+  // Leaving the menu (Escape, or a command chosen after Alt) hands the focus back to the widget
+  // that had it before, but the GL surface is a native window, not a widget: the bar then keeps
+  // the focus with nothing selected and would swallow every key, Escape included. Keys reaching
+  // an idle bar belong to the form. Modifiers stay with the bar: a focus change between Alt's
+  // press and release would cancel the Alt navigation.
+  if (e->type() == QEvent::KeyPress && watched == menuBar() &&
+      menuBar()->activeAction() == nullptr) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    switch (key->key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Shift:
+    case Qt::Key_Control: return false;
+    default: break;
+    }
+    menuBar()->clearFocus();
+    keyFromAnywhere(key);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* e) { keyFromAnywhere(e); }
+
+bool FormWindow::event(QEvent* e) {
+  if (e->type() == QEvent::WindowDeactivate && form_.OnDeactivate) {
+    // Only another window of this program deactivates a form; switching applications does not.
+    QWidget* now = QApplication::activeWindow();
+    if (now != nullptr && now != this) {
+      form_.OnDeactivate(&form_);
+    }
+  }
+  return QMainWindow::event(e);
+}

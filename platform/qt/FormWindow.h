@@ -1,0 +1,55 @@
+// The native window behind a TForm, and what a form keeps of it. Private to platform/qt.
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <QMainWindow>
+#include <QSize>
+
+#include <memory>
+
+class GlSurface;
+class QKeyEvent;
+
+// One QMainWindow per form: its menu bar, its controls or GL surface, its keys and activation.
+class FormWindow : public QMainWindow {
+public:
+  explicit FormWindow(TForm& form);
+
+  // Puts `surface` in the client area in place of the plain client widget; the window owns it.
+  void embedSurface(GlSurface* surface);
+  [[nodiscard]] GlSurface* surface() const { return surface_; }  // null until embedded
+  [[nodiscard]] QSize clientDeviceSize() const;
+
+  void keyFromAnywhere(QKeyEvent* e);
+  // The first show fits the window to the form's designed outer size and place.
+  void showForm();
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+  void buildMenu();
+  void buildControls();
+  void fitAndPlace();
+
+  TForm& form_;
+  QWidget* client_ = nullptr;
+  GlSurface* surface_ = nullptr;  // owned by its container, the client widget once embedded
+  bool shownBefore_ = false;
+  int fitAttempts_ = 0;
+};
+
+struct WindowHandle {
+  TForm* form = nullptr;
+};
+
+struct TForm::Impl {
+  explicit Impl(TForm& owner) : hwnd{&owner} {}
+
+  WindowHandle hwnd;
+  std::unique_ptr<FormWindow> window;  // made by the first Handle()
+};

@@ -1,0 +1,57 @@
+// The OpenGL client area of a form, and the device and rendering contexts drawn through it.
+// Private to platform/qt.
+#pragma once
+
+#include "platform/WinApi.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSize>
+#include <QWindow>
+
+#include <atomic>
+#include <memory>
+
+class TForm;
+class GlSurface;
+
+struct RenderingContext {
+  QOpenGLContext context;
+};
+
+struct DeviceContext {
+  explicit DeviceContext(GlSurface* owner) : surface(owner) {}
+
+  GlSurface* surface;
+  // Stands in for the window while it has no native surface yet: the context can be current
+  // from the creation handler on, before the form is shown and the window is made.
+  std::unique_ptr<QOffscreenSurface> standIn;
+  RenderingContext* current = nullptr;  // the context made current on this DC, if any
+};
+
+// A native surface embedded with createWindowContainer; it owns the form's device context and
+// turns exposes, resizes and repaint requests into the form's paint and resize handlers.
+class GlSurface : public QWindow {
+public:
+  explicit GlSurface(TForm& form);
+
+  DeviceContext& dc() { return dc_; }
+  void requestPaint();  // any thread
+  [[nodiscard]] QSize deviceSize() const;
+
+protected:
+  bool event(QEvent* e) override;
+  void exposeEvent(QExposeEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+private:
+  bool makeContextCurrent();
+  void deliverResizeIfChanged();
+  void paintNow();
+
+  TForm& form_;
+  DeviceContext dc_{this};
+  std::atomic<bool> paintPending_{false};
+  QSize lastResize_;
+};

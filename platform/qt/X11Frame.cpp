@@ -1,0 +1,102 @@
+// Window placement: the window manager's frame, read exactly from X11 through libxcb (the only
+// file that talks to xcb), and the client rectangle that gives a form its designed outer one.
+#include "X11Frame.h"
+
+#include "platform/Forms.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// The window manager's frame around a window in device pixels, from its _NET_FRAME_EXTENTS.
+// QWindow::frameMargins() rounds each side to whole device-independent pixels, which loses the
+// odd pixel on a scaled screen (a 1 px border becomes 2 px at scale 2). Empty off X11.
+std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) {
+    return std::nullopt;
+  }
+  static xcb_atom_t extentsAtom = XCB_ATOM_NONE;
+  if (extentsAtom == XCB_ATOM_NONE) {
+    static constexpr std::string_view name = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, name.size(), name.data()), nullptr);
+    if (atom != nullptr) {
+      extentsAtom = atom->atom;
+      std::free(atom);
+    }
+    if (extentsAtom == XCB_ATOM_NONE) {
+      return std::nullopt;
+    }
+  }
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), extentsAtom,
+                       XCB_ATOM_CARDINAL, 0, 4),
+      nullptr);
+  std::optional<QMargins> extents;
+  if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    // left, right, top, bottom
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    extents = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                       static_cast<int>(v[3]));
+  }
+  std::free(reply);
+  return extents;
+}
+
+QMargins frameInDevicePixels(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  if (handle == nullptr) {
+    return {};
+  }
+  const QMargins frame = handle->frameMargins();
+  if (frame.isNull()) {
+    return {};  // not framed (yet)
+  }
+  if (const std::optional<QMargins> exact = nativeFrameExtents(*handle)) {
+    return *exact;
+  }
+  const qreal ratio = window.devicePixelRatioF();
+  return {qRound(frame.left() * ratio), qRound(frame.top() * ratio), qRound(frame.right() * ratio),
+          qRound(frame.bottom() * ratio)};
+}
+
+}  // namespace
+
+QRect clientGeometryFor(const TForm& form, const QWidget& window) {
+  // Designed sizes and places are outer (frame included) at 96 dpi. The sums are done in device
+  // pixels, where the frame is exact, and only the client rectangle goes back to Qt's units.
+  const qreal ratio = window.devicePixelRatioF();
+  const QMargins frame = frameInDevicePixels(window);
+  const int outerWidth = qRound(form.Width * ratio);
+  const int outerHeight = qRound(form.Height * ratio);
+  const int clientWidth = std::max(1, outerWidth - frame.left() - frame.right());
+  const int clientHeight = std::max(1, outerHeight - frame.top() - frame.bottom());
+  int outerLeft = qRound(form.Left * ratio);
+  int outerTop = qRound(form.Top * ratio);
+  if (form.Position == TPosition::poScreenCenter) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    outerLeft =
+        qRound(screen.x() * ratio) + std::max(0, (qRound(screen.width() * ratio) - outerWidth) / 2);
+    outerTop = qRound(screen.y() * ratio) +
+               std::max(0, (qRound(screen.height() * ratio) - outerHeight) / 2);
+  }
+  return {qRound((outerLeft + frame.left()) / ratio), qRound((outerTop + frame.top()) / ratio),
+          std::max(1, qRound(clientWidth / ratio)), std::max(1, qRound(clientHeight / ratio))};
+}
