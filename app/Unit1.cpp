@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "Unit2.h"
+#include "scene/Appearance.h"
 
 #include <GL/gl.h>
 
@@ -11,6 +12,8 @@ namespace {
 
 using Handler = void (TfrmGL::*)(TObject*);
 
+// Captions carry no '&': the menu bar gives each item its mnemonic when it is built
+// (AutoMnemonics, platform/Mnemonics.cpp).
 void bindItem(TfrmGL& form, TMenuItem& item, const char* caption, Handler handler) {
   item.Caption = caption;
   item.OnClick = [&form, handler](TObject* sender) { (form.*handler)(sender); };
@@ -74,9 +77,9 @@ void TfrmGL::FormCreate(TObject* /*Sender*/) {
   SetupPixelFormat(hDC);
   hRC = wglCreateContext(hDC);
   wglMakeCurrent(hDC, hRC);
-  glClearColor(0.5F, 0.5F, 0.75F, 1.0F);
+  glClearColor(kClearColour[0], kClearColour[1], kClearColour[2], kClearColour[3]);
   SetupLighting();
-  glColor3f(1, 0, 0);
+  glColor3f(kFirstColour.r, kFirstColour.g, kFirstColour.b);
   solidKind = kTetrahedron;
   angleX = 0;
   angleY = 0;

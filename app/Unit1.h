@@ -1,21 +1,14 @@
 // The main window: its rendering context, scene state, keyboard handling and menu bar.
-// The rendering half of its handlers lives in scene/, the window half in app/Unit1.cpp.
+// app/Unit1.cpp defines the window half of its handlers; app/Unit1Scene.cpp the half that hands
+// over to the scene (scene/Scene.h), and the animation tick.
 #pragma once
 
 #include "platform/Forms.h"
 #include "platform/MMSystem.h"
 #include "platform/WinApi.h"
+#include "scene/Scene.h"
 
 #include <atomic>
-#include <cstdint>
-
-using SolidKind = std::int32_t;
-
-constexpr SolidKind kTetrahedron = 11;
-constexpr SolidKind kHexahedron = 12;
-constexpr SolidKind kOctahedron = 13;
-constexpr SolidKind kDodecahedron = 14;
-constexpr SolidKind kIcosahedron = 15;
 
 class TfrmGL : public TForm {
 public:
@@ -35,18 +28,22 @@ public:
   TMenuItem N10, N11, N12, N13, N14, N15, N16;  // colours
   TMenuItem N17, N21, N31, N41, N51, N61, N71;  // materials
 
+  // app/Unit1.cpp: the design (the constructor), the contexts, the keyboard and the repaint
+  // request.
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-  void FormResize(TObject* Sender);
-  void FormPaint(TObject* Sender);
-
   void SetupPixelFormat(HDC dc);
-  void SetupLighting();
-  void DrawOctahedron();
   // Invalidates the whole client area without erasing it; safe from any thread.
   void RequestRepaint();
 
+  // app/Unit1Scene.cpp: the rendering handlers, over scene/Render.cpp.
+  void FormResize(TObject* Sender);
+  void FormPaint(TObject* Sender);
+  void SetupLighting();
+  void DrawOctahedron();
+
+  // app/Unit1.cpp: About and the solid commands.
   void N2Click(TObject* Sender);
   void N5Click(TObject* Sender);
   void N6Click(TObject* Sender);
@@ -54,6 +51,7 @@ public:
   void N8Click(TObject* Sender);
   void N9Click(TObject* Sender);
 
+  // app/Unit1Scene.cpp: the colour commands, over scene/Presets.cpp.
   void N10Click(TObject* Sender);
   void N11Click(TObject* Sender);
   void N12Click(TObject* Sender);
@@ -62,6 +60,7 @@ public:
   void N15Click(TObject* Sender);
   void N16Click(TObject* Sender);
 
+  // app/Unit1Scene.cpp: the material commands, over scene/Presets.cpp.
   void N17Click(TObject* Sender);
   void N21Click(TObject* Sender);
   void N31Click(TObject* Sender);
@@ -76,7 +75,8 @@ private:
   void SetSolid(SolidKind kind);
 };
 
-// The animation clock's callback: turns the model of frmGL by one step and asks for a repaint.
+// The animation clock's callback (app/Unit1Scene.cpp, over scene/Animation.cpp): turns the
+// model of frmGL by one step and asks for a repaint.
 void AnimationTick(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1, DWORD_PTR dw2);
 
 extern TfrmGL* frmGL;

@@ -2,11 +2,10 @@
 // at 100 Hz on the main thread: the toolkit-free baseline for the CPU and memory comparison.
 // Usage: bench_glx_baseline [seconds, 0 = until SIGTERM] [width height, default 308 198: the
 // program's GL area under openbox at 96 dpi, its 308 x 216 client less the 18 px menu bar]
-#include "scene/Materials.h"
-#include "shapes/Shapes.h"
+#include "scene/Appearance.h"
+#include "scene/Scene.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +14,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -29,8 +29,6 @@ void onSignal(int /*sig*/) { stopRequested = 1; }
 
 constexpr long kPeriodNs = 10'000'000;         // one animation tick
 constexpr long kMaxCatchUpNs = 1'000'000'000;  // past this lateness the clock resynchronises
-constexpr long double kStep = 0.1L;            // degrees per tick, as the program's tick
-constexpr float kWrap = 360;
 
 long long nowNs() {
   timespec t{};
@@ -48,46 +46,18 @@ void sleepUntil(long long deadlineNs) {
   }
 }
 
-// The program's angle step: the sum in extended precision, stored as float, wrapped past 360.
-void advance(float& angle) {
-  const auto turned = static_cast<float>(angle + kStep);
-  angle = turned > kWrap ? turned - kWrap : turned;
-}
-
-// The program's lighting and material set-up, with its clear colour and initial colour.
+// The program's context set-up after the context is made current: clear colour, lighting,
+// first colour.
 void setupScene() {
-  glClearColor(0.5F, 0.5F, 0.75F, 1.0F);
-  glEnable(GL_DEPTH_TEST);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, kLightColour.data());
-  glLightfv(GL_LIGHT0, GL_SPECULAR, kLightColour.data());
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kWhite.data());
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SHININESS, &kSetupShininess);
-  glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-  glEnable(GL_COLOR_MATERIAL);
-  glEnable(GL_LIGHT0);
-  glEnable(GL_LIGHTING);
-  glColor3f(1, 0, 0);
+  glClearColor(kClearColour[0], kClearColour[1], kClearColour[2], kClearColour[3]);
+  scene::SetupLighting();
+  glColor3f(kFirstColour.r, kFirstColour.g, kFirstColour.b);
 }
 
-void resize(int width, int height) {
-  glViewport(0, 0, width, height);
-  if (height > 0) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, static_cast<double>(width) / height, 1, 15);
-    glMatrixMode(GL_MODELVIEW);
-  }
-}
-
-// The program's frame for the tetrahedron.
-void drawFrame(float angleX, float angleY) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glLoadIdentity();
-  glTranslatef(0, 0, -5);
-  glRotatef(angleY, 0, 1, 0);
-  glRotatef(angleX, 1, 0, 0);
-  glScalef(2, 2, 2);
-  DrawSolidTetrahedron();
+// The program's tick: both angles, angleX first.
+void tick(std::atomic<float>& angleX, std::atomic<float>& angleY) {
+  scene::AdvanceAngle(angleX);
+  scene::AdvanceAngle(angleY);
 }
 
 }  // namespace
@@ -150,10 +120,10 @@ int main(int argc, char** argv) {
   XMapWindow(display, window);
   glXMakeCurrent(display, window, context);
   setupScene();
-  resize(width, height);
+  scene::SetProjection(width, height);
 
-  float angleX = 0;
-  float angleY = 0;
+  std::atomic<float> angleX{0};
+  std::atomic<float> angleY{0};
   long long frames = 0;
   const long long start = nowNs();
   const long long end =
@@ -171,13 +141,11 @@ int main(int argc, char** argv) {
     // Every tick due advances the angles and the ticks that fell behind share one frame, as
     // the program's coalesced repaints do; past a second behind, the missed ticks are dropped.
     if (now - due > kMaxCatchUpNs) {
-      advance(angleX);
-      advance(angleY);
+      tick(angleX, angleY);
       due = now + kPeriodNs;
     }
     while (due <= now) {
-      advance(angleX);
-      advance(angleY);
+      tick(angleX, angleY);
       due += kPeriodNs;
     }
     while (XPending(display) > 0) {
@@ -187,14 +155,17 @@ int main(int argc, char** argv) {
         if (e.xconfigure.width != width || e.xconfigure.height != height) {
           width = e.xconfigure.width;
           height = e.xconfigure.height;
-          resize(width, height);
+          scene::SetProjection(width, height);
         }
       } else if (e.type == ClientMessage &&
                  static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow) {
         stopRequested = 1;
       }
     }
-    drawFrame(angleX, angleY);
+    // angleY first, as the program's paint reads them.
+    const float turnY = angleY.load(std::memory_order_relaxed);
+    const float turnX = angleX.load(std::memory_order_relaxed);
+    scene::DrawFrame(kTetrahedron, turnX, turnY);
     glXSwapBuffers(display, window);
     ++frames;
   }

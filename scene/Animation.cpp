@@ -1,13 +1,17 @@
-// The animation tick: runs on the timer thread and touches only the two angles and a repaint
-// request.
-#include "app/Unit1.h"
+// The angle step of the animation tick. It runs on the timer thread: relaxed atomic loads and
+// stores, no lock, no OpenGL.
+#include "scene/Scene.h"
 
 namespace {
 
 constexpr long double kStep = 0.1L;  // degrees per tick
 constexpr float kWrap = 360;
 
-void advance(std::atomic<float>& angle) {
+}  // namespace
+
+namespace scene {
+
+void AdvanceAngle(std::atomic<float>& angle) {
   const auto turned = static_cast<float>(angle.load(std::memory_order_relaxed) + kStep);
   angle.store(turned, std::memory_order_relaxed);
   if (turned > kWrap) {
@@ -15,11 +19,4 @@ void advance(std::atomic<float>& angle) {
   }
 }
 
-}  // namespace
-
-void AnimationTick(UINT /*uTimerID*/, UINT /*uMsg*/, DWORD_PTR /*dwUser*/, DWORD_PTR /*dw1*/,
-                   DWORD_PTR /*dw2*/) {
-  advance(frmGL->angleX);
-  advance(frmGL->angleY);
-  frmGL->RequestRepaint();
-}
+}  // namespace scene

@@ -1,6 +1,6 @@
-// The main window's rendering half: lighting set-up, projection, the frame and the octahedron.
-#include "app/Unit1.h"
-#include "scene/Materials.h"
+// The lighting set-up, the projection, one frame and the octahedron.
+#include "scene/Appearance.h"
+#include "scene/Scene.h"
 #include "shapes/Shapes.h"
 
 #include <GL/gl.h>
@@ -8,7 +8,9 @@
 
 #include <array>
 
-void TfrmGL::SetupLighting() {
+namespace scene {
+
+void SetupLighting() {
   glEnable(GL_DEPTH_TEST);
   glLightfv(GL_LIGHT0, GL_DIFFUSE, kLightColour.data());
   glLightfv(GL_LIGHT0, GL_SPECULAR, kLightColour.data());
@@ -20,29 +22,25 @@ void TfrmGL::SetupLighting() {
   glEnable(GL_LIGHTING);
 }
 
-void TfrmGL::FormResize(TObject* /*Sender*/) {
-  const int width = ClientWidth();
-  const int height = ClientHeight();
+void SetProjection(int width, int height) {
   glViewport(0, 0, width, height);
-  // A zero height (a minimised window) has no aspect; keep the last projection until the
-  // next real size arrives.
   if (height > 0) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(60, static_cast<double>(width) / height, 1, 15);
     glMatrixMode(GL_MODELVIEW);
   }
-  RequestRepaint();
 }
 
-void TfrmGL::FormPaint(TObject* /*Sender*/) {
+void DrawFrame(SolidKind kind, float angleX, float angleY) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   glTranslatef(0, 0, -5);
-  // angleY first: a frame that straddles a tick then pairs a new angleX with an old angleY.
-  glRotatef(angleY.load(std::memory_order_relaxed), 0, 1, 0);
-  glRotatef(angleX.load(std::memory_order_relaxed), 1, 0, 0);
-  switch (solidKind) {
+  glRotatef(angleY, 0, 1, 0);
+  glRotatef(angleX, 1, 0, 0);
+  // A scale shrinks the normals by the same factor and GL_NORMALIZE is not enabled, so the
+  // three scaled solids light dimmer than the cube and the dodecahedron, with hardly a highlight.
+  switch (kind) {
   case kTetrahedron:
     glScalef(2, 2, 2);
     DrawSolidTetrahedron();
@@ -59,7 +57,6 @@ void TfrmGL::FormPaint(TObject* /*Sender*/) {
     break;
   default: break;
   }
-  SwapBuffers(hDC);
 }
 
 namespace {
@@ -84,7 +81,7 @@ constexpr std::array<OctahedronFace, 8> kOctahedronFaces{{
 
 }  // namespace
 
-void TfrmGL::DrawOctahedron() {
+void DrawOctahedron() {
   for (const OctahedronFace& face : kOctahedronFaces) {
     glBegin(GL_TRIANGLES);
     glNormal3f(face.normal.x, face.normal.y, face.normal.z);
@@ -94,3 +91,5 @@ void TfrmGL::DrawOctahedron() {
     glEnd();
   }
 }
+
+}  // namespace scene

@@ -3,21 +3,69 @@
 #include "Shapes.h"
 
 #include <cmath>
-
-namespace shapes {
-namespace {
-std::array<Vec3, 20> dodecahedronVertices{};
-}  // namespace
-
-const std::array<Vec3, 20>& DodecahedronVertices() { return dodecahedronVertices; }
-}  // namespace shapes
-
-using shapes::dodecahedronVertices;
+#include <span>
 
 namespace {
+
 using Ext = long double;
 
 float single(Ext v) { return static_cast<float>(v); }
+
+constexpr float T = 1.7320508F;
+constexpr float X = 0.52573109F;
+constexpr float Z = 0.85065079F;
+
+constexpr std::array<Vec3, 4> kTetrahedronVertices{
+    {{T, T, T}, {T, -T, -T}, {-T, T, -T}, {-T, -T, T}}};
+constexpr std::array<Triangle, 4> kTetrahedronFaces{{{0, 1, 3}, {2, 1, 0}, {3, 2, 0}, {1, 2, 3}}};
+
+constexpr std::array<Vec3, 12> kIcosahedronVertices{{{-X, 0, Z},
+                                                     {X, 0, Z},
+                                                     {-X, 0, -Z},
+                                                     {X, 0, -Z},
+                                                     {0, Z, X},
+                                                     {0, Z, -X},
+                                                     {0, -Z, X},
+                                                     {0, -Z, -X},
+                                                     {Z, X, 0},
+                                                     {-Z, X, 0},
+                                                     {Z, -X, 0},
+                                                     {-Z, -X, 0}}};
+constexpr std::array<Triangle, 20> kIcosahedronFaces{
+    {{0, 4, 1}, {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},  {8, 10, 1}, {8, 3, 10},
+     {5, 3, 8}, {5, 2, 3},  {2, 7, 3},  {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6},
+     {0, 1, 6}, {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5},  {7, 2, 11}}};
+
+// Corner k of the cube as the signs of its coordinates; times half the edge it is the corner.
+constexpr std::array<Vec3, 8> kCubeCornerSigns{{{-1, -1, -1},
+                                                {-1, -1, 1},
+                                                {-1, 1, 1},
+                                                {-1, 1, -1},
+                                                {1, -1, -1},
+                                                {1, -1, 1},
+                                                {1, 1, 1},
+                                                {1, 1, -1}}};
+constexpr std::array<Vec3, 6> kCubeNormals{
+    {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+constexpr std::array<std::array<Index, 4>, 6> kCubeFaces{
+    {{0, 1, 2, 3}, {3, 2, 6, 7}, {7, 6, 5, 4}, {4, 5, 1, 0}, {5, 6, 2, 1}, {7, 4, 0, 3}}};
+
+constexpr std::array<std::array<Index, 5>, 12> kPentagons{{{0, 1, 9, 16, 5},
+                                                           {1, 0, 3, 18, 7},
+                                                           {1, 7, 11, 10, 9},
+                                                           {11, 7, 18, 19, 6},
+                                                           {8, 17, 16, 9, 10},
+                                                           {2, 14, 15, 6, 19},
+                                                           {2, 13, 12, 4, 14},
+                                                           {2, 19, 18, 3, 13},
+                                                           {3, 0, 5, 12, 13},
+                                                           {6, 15, 8, 10, 11},
+                                                           {4, 17, 8, 15, 14},
+                                                           {4, 12, 5, 16, 17}}};
+
+// Written once by FillDodecahedronTable, read-only afterwards.
+std::array<Vec3, 20> dodecahedronVertices{};
+
 }  // namespace
 
 void VecDiff(Vec3& out, float ax, float ay, float az, float bx, float by, float bz) {
@@ -124,36 +172,41 @@ void EmitCube(float s, GLenum mode) {
   const float h = s / 2;
   std::array<Vec3, 8> corner{};
   for (std::size_t k = 0; k < corner.size(); ++k) {
-    corner[k].x = k < 4 ? -h : h;
-    corner[k].y = (k == 0 || k == 1 || k == 4 || k == 5) ? -h : h;
-    corner[k].z = (k == 0 || k == 3 || k == 4 || k == 7) ? -h : h;
+    const Vec3& sign = kCubeCornerSigns[k];
+    corner[k] = {sign.x * h, sign.y * h, sign.z * h};
   }
-  for (std::size_t i = 0; i < shapes::kCubeFaces.size(); ++i) {
+  for (std::size_t i = 0; i < kCubeFaces.size(); ++i) {
     glBegin(mode);
-    glNormal3fv(shapes::kCubeNormals[i].data());
-    for (const Index j : shapes::kCubeFaces[i]) {
+    glNormal3fv(kCubeNormals[i].data());
+    for (const Index j : kCubeFaces[i]) {
       glVertex3fv(corner[static_cast<std::size_t>(j)].data());
     }
     glEnd();
   }
 }
 
-void DrawTetrahedron(GLenum mode) {
-  for (int i = 0; i < static_cast<int>(shapes::kTetrahedronFaces.size()); ++i) {
-    DrawTableTriangle(i, shapes::kTetrahedronVertices.data(), shapes::kTetrahedronFaces.data(),
-                      mode);
+namespace {
+
+// Every face of a triangle-face solid, in table order.
+void drawTriangleList(std::span<const Vec3> vertices, std::span<const Triangle> faces,
+                      GLenum mode) {
+  for (int i = 0; i < static_cast<int>(faces.size()); ++i) {
+    DrawTableTriangle(i, vertices.data(), faces.data(), mode);
   }
+}
+
+}  // namespace
+
+void DrawTetrahedron(GLenum mode) {
+  drawTriangleList(kTetrahedronVertices, kTetrahedronFaces, mode);
 }
 
 void DrawIcosahedron(GLenum mode) {
-  for (int i = 0; i < static_cast<int>(shapes::kIcosahedronFaces.size()); ++i) {
-    DrawTableTriangle(i, shapes::kIcosahedronVertices.data(), shapes::kIcosahedronFaces.data(),
-                      mode);
-  }
+  drawTriangleList(kIcosahedronVertices, kIcosahedronFaces, mode);
 }
 
 void DrawDodecahedron(GLenum mode) {
-  for (const auto& p : shapes::kPentagons) {
+  for (const auto& p : kPentagons) {
     EmitPentagon(p[0], p[1], p[2], p[3], p[4], mode);
   }
 }

@@ -185,12 +185,20 @@ TEST(DodecahedronTable, HoldsAlphaAndBetaInTheDesignedLayout) {
                              {-1, 1, 1}, {1, -1, -1}, {1, -1, 1},   {1, 1, -1},  {1, 1, 1},
                              {b, a, 0},  {b, -a, 0},  {-b, a, 0},   {-b, -a, 0}, {-a, 0, -b},
                              {a, 0, -b}, {0, b, a},   {0, b, -a},   {0, -b, a},  {0, -b, -a}};
-  const auto& table = shapes::DodecahedronVertices();
+  // EmitPentagon passes table entries to glVertex3fv as they are stored: read the table back
+  // through it, five entries per call in index order.
+  calllog::Clear();
+  for (Index first = 0; first < 20; first += 5) {
+    EmitPentagon(first, first + 1, first + 2, first + 3, first + 4, GL_TRIANGLE_FAN);
+  }
+  const auto prims = ParsePrimitives(calllog::Take());
+  ASSERT_EQ(prims.size(), 4U);
   for (std::size_t i = 0; i < 20; ++i) {
     SCOPED_TRACE(testing::Message() << "vertex " << i);
-    EXPECT_EQ(table[i].x, expected[i].x);
-    EXPECT_EQ(table[i].y, expected[i].y);
-    EXPECT_EQ(table[i].z, expected[i].z);
+    const Vec3d& entry = prims[i / 5].vertices.at(i % 5);
+    EXPECT_EQ(entry[0], expected[i].x);
+    EXPECT_EQ(entry[1], expected[i].y);
+    EXPECT_EQ(entry[2], expected[i].z);
   }
 }
 
