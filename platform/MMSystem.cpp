@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -101,4 +102,17 @@ MMRESULT timeKillEvent(UINT uTimerID) {
     timer->thread.join();
   }
   return TIMERR_NOERROR;
+}
+
+void KillAllTimers() {
+  std::vector<UINT> ids;
+  {
+    const std::lock_guard registryLock(registryMutex);
+    for (const auto& [id, timer] : timers) {
+      ids.push_back(id);
+    }
+  }
+  for (const UINT id : ids) {
+    timeKillEvent(id);  // an id stopped meanwhile by its owner is refused, harmlessly
+  }
 }

@@ -23,3 +23,8 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_
 // will start. From the timer's own callback it returns at once: no further tick starts, and the
 // thread ends when that callback returns.
 MMRESULT timeKillEvent(UINT uTimerID);
+
+// Stops every timer still running, each as timeKillEvent would. For the ways out of the program
+// that skip the forms' own shut-down (a lost display, an error): the clock stops before anything
+// the ticks touch goes away.
+void KillAllTimers();

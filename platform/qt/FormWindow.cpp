@@ -104,10 +104,26 @@ void FormWindow::embedSurface(GlSurface* surface) {
   setCentralWidget(container);  // replaces (and deletes) the plain client widget
   client_ = container;
   surface_ = surface;
+  surfaceShown_ = true;
+}
+
+void FormWindow::showColourInsteadOfSurface() {
+  if (surface_ == nullptr || !surfaceShown_) {
+    return;
+  }
+  // The surface stays, hidden, in a container the window still owns: its device context remains
+  // valid for every later call, it only shows nothing.
+  QWidget* container = takeCentralWidget();
+  container->setParent(this);
+  container->hide();
+  client_ = new QWidget(this);
+  fillBackground(*client_, form_.Color);
+  setCentralWidget(client_);
+  surfaceShown_ = false;
 }
 
 QSize FormWindow::clientDeviceSize() const {
-  if (surface_ != nullptr) {
+  if (surface_ != nullptr && surfaceShown_) {
     return surface_->deviceSize();
   }
   const qreal ratio = devicePixelRatio();

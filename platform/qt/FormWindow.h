@@ -19,6 +19,8 @@ public:
   // Puts `surface` in the client area in place of the plain client widget; the window owns it.
   void embedSurface(GlSurface* surface);
   [[nodiscard]] GlSurface* surface() const { return surface_; }  // null until embedded
+  // For a surface no context can draw on: the client area shows the form's colour instead.
+  void showColourInsteadOfSurface();
   [[nodiscard]] QSize clientDeviceSize() const;
 
   void keyFromAnywhere(QKeyEvent* e);
@@ -39,6 +41,7 @@ private:
   TForm& form_;
   QWidget* client_ = nullptr;
   GlSurface* surface_ = nullptr;  // owned by its container, the client widget once embedded
+  bool surfaceShown_ = false;     // its container is the client widget
   bool shownBefore_ = false;
   int fitAttempts_ = 0;
 };

@@ -7,11 +7,27 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <cstdio>
+
 namespace {
 
 const QEvent::Type kRepaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 DeviceContext* currentDc = nullptr;
+
+// Without a context the surface would stay black and nothing would say why: say it once, and
+// let the client area show the form's own colour.
+void reportNoContext(GlSurface& surface) {
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    std::fputs("platonic: no OpenGL context could be created; the window shows no picture\n",
+               stderr);
+  }
+  if (FormWindow* window = surface.form().impl().window.get()) {
+    window->showColourInsteadOfSurface();
+  }
+}
 
 }  // namespace
 
@@ -165,6 +181,7 @@ HGLRC wglCreateContext(HDC hdc) {
   rc->context.setFormat(hdc->surface->requestedFormat());
   if (!rc->context.create()) {
     delete rc;
+    reportNoContext(*hdc->surface);
     return nullptr;
   }
   return rc;

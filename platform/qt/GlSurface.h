@@ -36,6 +36,7 @@ public:
   explicit GlSurface(TForm& form);
 
   DeviceContext& dc() { return dc_; }
+  [[nodiscard]] TForm& form() const { return form_; }
   void requestPaint();  // any thread
   [[nodiscard]] QSize deviceSize() const;
 

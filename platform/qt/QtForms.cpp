@@ -1,6 +1,7 @@
 // TForm and TApplication over Qt Widgets: a form's window made on first use, showing, hiding and
 // closing it, and the QApplication with its event loop.
 #include "FormWindow.h"
+#include "Lifetime.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -78,14 +79,18 @@ void TApplication::Initialize() {
   static int argc = 1;
   static char name[] = "platonic";
   static char* argv[] = {name, nullptr};
-  qtApplication = std::make_unique<QApplication>(argc, argv);
+  RequireDisplay();
+  qtApplication = MakeApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  CloseMainFormOnSignals();
   QApplication::setStyle(new MenuKeyStyle);  // owned by Qt from here on
 }  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the analyzer cannot see Qt take the style
 
 void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const)
   MainForm()->Show();
+  GuardMessageLoop(true);
   QApplication::exec();
+  GuardMessageLoop(false);
 }
 
 void TApplication::finalizeToolkit() { qtApplication.reset(); }

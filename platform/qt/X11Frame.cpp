@@ -1,5 +1,6 @@
-// Window placement: the window manager's frame, read exactly from X11 through libxcb (the only
-// file that talks to xcb), and the client rectangle that gives a form its designed outer one.
+// Window placement: the window manager's frame, read exactly from X11 through libxcb, and the
+// client rectangle that gives a form its designed outer one. (X11Connection.cpp holds the rest of
+// what talks to X directly.)
 #include "X11Frame.h"
 
 #include "platform/Forms.h"

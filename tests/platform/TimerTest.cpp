@@ -203,6 +203,36 @@ TEST(TimerIds, UnknownIdsAreRefused) {
   EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
 }
 
+// The emergency stop: every live timer ends and is joined; ids already stopped stay refused.
+TEST(TimerStop, KillAllTimersStopsEveryLiveTimer) {
+  std::vector<std::unique_ptr<Probe>> probes;
+  std::vector<UINT> ids;
+  for (int i = 0; i < 5; ++i) {
+    probes.push_back(std::make_unique<Probe>());
+    probes.back()->busy = 200us;
+    ids.push_back(timeSetEvent(1 + i, 0, probeTick, userOf(*probes.back()), TIME_PERIODIC));
+    ASSERT_NE(ids.back(), 0U);
+  }
+  for (const auto& probe : probes) {
+    ASSERT_TRUE(probe->waitForTicks(1));
+  }
+  ASSERT_EQ(timeKillEvent(ids[0]), TIMERR_NOERROR);  // one stopped by its owner first
+  KillAllTimers();
+  std::vector<int> ticksAtStop;
+  for (const auto& probe : probes) {
+    EXPECT_EQ(probe->active.load(), 0);
+    probe->stopped = true;
+    ticksAtStop.push_back(probe->ticks.load());
+  }
+  std::this_thread::sleep_for(50ms);
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    EXPECT_EQ(probes[i]->ticksAfterStop.load(), 0) << "timer " << i;
+    EXPECT_EQ(probes[i]->ticks.load(), ticksAtStop[i]) << "timer " << i;
+    EXPECT_EQ(timeKillEvent(ids[i]), MMSYSERR_INVALPARAM) << "timer " << i;
+  }
+  KillAllTimers();  // nothing left: a no-op
+}
+
 TEST(TimerIds, BadArgumentsStartNoTimer) {
   Probe probe;
   EXPECT_EQ(timeSetEvent(10, 0, nullptr, userOf(probe), TIME_PERIODIC), 0U);

@@ -1,0 +1,12 @@
+// The connection to the X server as the program's ways out see it. Private to platform/qt.
+#pragma once
+
+// Whether an X server answers at DISPLAY: opens a connection and closes it again.
+bool CanOpenX11Display();
+
+// From when the application object exists: Xlib reporting a lost connection ends the program
+// through Abandon (clock stopped first) instead of through Xlib's exit().
+void AbandonOnLostX11Connection();
+
+// Whether Qt's connection to the X server has broken; false off X11.
+bool X11ConnectionLost();
