@@ -403,6 +403,22 @@ class XSession:
                               timeout=WAIT, check=True).stdout
         return parse_ppm(blob)
 
+    # -- faults and the window manager's frame --
+
+    def kill_server(self):
+        """Kills the X server at once, as a dropped remote session does."""
+        self.xvfb.kill()
+        self.xvfb.wait(timeout=WAIT)
+
+    def close_button(self, wid):
+        """Root coordinates of the close button in the window manager's title bar (openbox puts it
+        last, at the right: title layout NLIMC)."""
+        left, top, width, _ = self.outer_geometry(wid)
+        ext = self.frame_extents(wid)
+        self_check(ext is not None and ext[2] > 8, f"no title bar on {wid}: {ext}")
+        _, right, title, _ = ext
+        return left + width - right - title // 2, top + title // 2
+
 
 def child_setup():
     """In each started process: its own session (so it is stopped with its children) and a
@@ -524,15 +540,17 @@ class App:
 
     # -- the menu bar, found from the picture --
 
-    def menu_titles(self):
+    def menu_titles(self, bar=None):
         """Root-coordinate centres of the menu bar's titles, left to right.
 
         Titles are runs of dark (text) columns in the bar; a gap wider than a space between
-        words separates two titles.
+        words separates two titles. `bar` is the bar's height when the client area below it
+        does not show the clear colour.
         """
         cx, cy, _, _ = self.x.client_geometry(self.wid)
         img = self.client_shot()
-        bar = self.menu_bar_height(img)
+        if bar is None:
+            bar = self.menu_bar_height(img)
         self_check(bar > 5, f"no menu bar found (height {bar})")
         dark = [any(is_text(img.pixel(xx, yy)) for yy in range(bar)) for xx in range(img.width)]
         gap = max(8, bar // 2)
@@ -645,6 +663,56 @@ class App:
 
     def stop(self):
         stop_process(self.proc)
+
+    # -- lifetime, memory and faults --
+
+    def wait_mapped(self):
+        """Until the main window is mapped (no frame or picture needed): a quick start check."""
+        def found():
+            if not self.alive():
+                raise AssertionError(f"program exited with {self.proc.returncode}: {self.log()}")
+            ids = self.x.find_windows(MAIN_TITLE, pid=self.proc.pid)
+            return ids[0] if ids else None
+        self.wid = wait_until(found, what="the main window to be mapped")
+        return self.wid
+
+    def leftovers(self):
+        """Processes still alive in the program's session (it was started as a session leader):
+        anything it started, or itself."""
+        left = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat", "rb") as f:
+                    fields = f.read().rsplit(b")", 1)[1].split()
+            except OSError:
+                continue
+            # After the command: state, ppid, pgrp, session.
+            if int(fields[3]) == self.proc.pid and fields[0] != b"Z":
+                left.append(int(entry))
+        return left
+
+    def rss_kib(self):
+        """Resident memory of the program in KiB (VmRSS)."""
+        with open(f"/proc/{self.proc.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmRSS")
+
+    def turns(self):
+        """True when the model moves between two pictures of the GL area."""
+        first = self.model_region(self.client_shot())
+        try:
+            wait_until(lambda: diff_count(first, self.model_region(self.client_shot())) > 20,
+                       what="the model to turn")
+        except AssertionError:
+            return False
+        return True
+
+    def send_signal(self, signum):
+        self.proc.send_signal(signum)
 
 
 class SessionTestCase(unittest.TestCase):

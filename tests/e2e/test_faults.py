@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Faults from outside, each on an X server of its own: the server dies under the running
+program, the program is sent SIGTERM, SIGHUP or SIGINT, there is no display at all, and no OpenGL
+context can be made.
+
+PLATONIC_KILL_REPEATS sets how often the server is killed (8 by default): when the loss is
+noticed depends on what the program is doing at that moment.
+"""
+
+import os
+import random
+import signal
+import subprocess
+import time
+
+import harness as H
+
+KILL_REPEATS = int(os.environ.get("PLATONIC_KILL_REPEATS", "8"))
+EXIT_WAIT = 15.0  # seconds; a hang detector, not a timing check
+
+LOST = "the connection to the display was lost"
+NO_DISPLAY = "no display could be opened"
+NO_GL = "no OpenGL context could be created"
+
+PURPLE = (128, 0, 128)
+
+
+def is_purple(p, tol=8):
+    return all(abs(a - b) <= tol for a, b in zip(p, PURPLE))
+
+
+class FaultTestCase(H.SessionTestCase):
+    """A fresh server for every test: some of them kill it."""
+
+    WM = False
+
+    @classmethod
+    def setUpClass(cls):
+        pass
+
+    @classmethod
+    def tearDownClass(cls):
+        pass
+
+    def new_session(self, wm=None):
+        session = H.XSession(wm=self.WM if wm is None else wm).start()
+        self.addCleanup(session.stop)
+        self.x = session
+        return session
+
+    def launch(self, env=None):
+        app = H.App(self.x, env)
+        self.addCleanup(app.stop)
+        return app
+
+
+class LostDisplayTest(FaultTestCase):
+    def test_server_killed_under_the_running_program(self):
+        rng = random.Random(10)
+        for attempt in range(KILL_REPEATS):
+            with self.subTest(attempt=attempt):
+                self.new_session()
+                app = self.launch()
+                app.wait_main_window()
+                time.sleep(rng.uniform(0.0, 0.25))  # a different phase of the 10 ms tick each time
+                self.x.kill_server()
+                status = app.wait_exit(EXIT_WAIT)
+                log = app.log()
+                self.assertIsNotNone(status, "still running after its display went away")
+                self.assertGreater(status, 0, f"ended by signal {-status}, not by a status; log: {log}")
+                self.assertIn(LOST, log)
+                self.assertNotIn("runtime error", log, "UBSan finding")
+                self.assertEqual(app.leftovers(), [])
+
+    def test_server_killed_while_the_window_is_being_mapped(self):
+        self.new_session()
+        app = self.launch()
+        app.wait_mapped()
+        self.x.kill_server()
+        status = app.wait_exit(EXIT_WAIT)
+        self.assertIsNotNone(status)
+        self.assertGreater(status, 0, app.log())
+        self.assertIn(LOST, app.log())
+
+
+class SignalTest(FaultTestCase):
+    # (signal, expected status): each ends the program as closing its main window does.
+    CASES = [(signal.SIGTERM, 0), (signal.SIGHUP, 0), (signal.SIGINT, 0)]
+
+    def test_signals_end_it_like_closing_the_window(self):
+        self.new_session()
+        for signum, expected in self.CASES:
+            with self.subTest(signal=signum.name):
+                app = self.launch()
+                app.wait_main_window()
+                app.send_signal(signum)
+                self.assertEqual(app.wait_exit(EXIT_WAIT), expected, app.log())
+                self.assertEqual(app.leftovers(), [])
+                self.assertEqual(self.x.find_windows(H.MAIN_TITLE, pid=app.proc.pid), [])
+
+    def test_signal_with_about_shown(self):
+        self.new_session(wm=True)
+        app = self.launch()
+        app.wait_main_window()
+        self.x.click(*app.menu_titles()[3])
+        H.wait_until(lambda: self.x.find_windows(H.ABOUT_TITLE, pid=app.proc.pid),
+                     what="the About window")
+        app.send_signal(signal.SIGTERM)
+        self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
+
+
+class NoDisplayTest(FaultTestCase):
+    def run_without(self, env_changes, tmp):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k != "DISPLAY"}
+        env.update(HOME=tmp, XDG_RUNTIME_DIR=tmp, LC_ALL="C.UTF-8")
+        env.update(env_changes)
+        r = subprocess.run([H.PROGRAM], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=EXIT_WAIT, cwd=tmp)
+        return r.returncode, (r.stdout + r.stderr).decode(errors="replace")
+
+    def test_no_display_is_one_line_and_status_1(self):
+        self.new_session()  # only for its temporary folder; its display is not offered
+        unused = ":" + str(int(self.x.display[1:]) + 1000)
+        cases = [
+            ("nothing set", {}),
+            ("DISPLAY at no server", {"DISPLAY": unused}),
+            ("xcb asked for, no DISPLAY", {"QT_QPA_PLATFORM": "xcb"}),
+            ("Wayland session, no compositor",
+             {"WAYLAND_DISPLAY": "platonic-none", "XDG_SESSION_TYPE": "wayland"}),
+            ("wayland asked for, no compositor", {"QT_QPA_PLATFORM": "wayland"}),
+        ]
+        for name, changes in cases:
+            with self.subTest(case=name):
+                status, out = self.run_without(changes, self.x.tmp)
+                self.assertEqual(status, 1, out)
+                lines = out.strip().splitlines()
+                self.assertEqual(len(lines), 1, out)
+                self.assertIn(NO_DISPLAY, lines[0])
+
+    def test_a_platform_without_a_display_still_starts(self):
+        self.new_session()
+        # The offscreen platform needs no display and never ends by itself: SIGTERM ends it.
+        env = dict(self.x.env, QT_QPA_PLATFORM="offscreen")
+        env.pop("DISPLAY")
+        proc = subprocess.Popen([H.PROGRAM], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                preexec_fn=H.child_setup, cwd=self.x.tmp)
+        self.addCleanup(H.stop_process, proc)
+        time.sleep(1.0)
+        if proc.poll() is not None:
+            self.fail(f"ended with {proc.returncode}: {proc.stdout.read().decode(errors='replace')}")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(timeout=EXIT_WAIT), 0)
+        out = proc.stdout.read().decode(errors="replace")
+        proc.stdout.close()
+        self.assertNotIn(NO_DISPLAY, out)
+
+
+class NoOpenGLTest(FaultTestCase):
+    WM = True
+
+    def test_window_and_menus_work_and_the_client_is_purple(self):
+        self.new_session()
+        app = self.launch({"QT_XCB_GL_INTEGRATION": "none"})
+        wid = app.wait_mapped()
+        H.wait_until(lambda: self.x.frame_extents(wid), what="the window manager's frame")
+        app.wait_geometry_settled(wid)
+
+        def menu_bar(img):
+            return next((y for y in range(img.height) if is_purple(img.pixel(4, y))), img.height)
+
+        def purple_client():
+            img = app.client_shot()
+            # Below the menu bar every pixel is the form's colour.
+            bar = menu_bar(img)
+            area = img.crop(0, bar, img.width, img.height - bar)
+            if bar < 5 or area.height < 100:
+                return None
+            return all(is_purple(p) for p in area.pixels())
+        H.wait_until(purple_client, what="the client area to show purple")
+
+        # The menus open and their commands run; About shows.
+        titles = app.menu_titles(bar=menu_bar(app.client_shot()))
+        self.assertEqual(len(titles), 4)
+        self.x.click(*titles[0])
+        popup = app.wait_popup()
+        self.x.click(*app.popup_items(popup)[2])
+        H.wait_until(lambda: not app.popup_menus(), what="the menu to close")
+        self.x.click(*titles[3])
+        about = H.wait_until(lambda: self.x.find_windows(H.ABOUT_TITLE, pid=app.proc.pid),
+                             what="the About window")[0]
+        cx, cy, cw, ch = self.x.client_geometry(wid)
+        self.x.click(cx + cw - 20, cy + ch - 20)
+        H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide")
+        H.wait_until(purple_client, what="the client area to be purple again")
+
+        # Resizing keeps it purple; Escape ends it.
+        self.x.xdotool("windowsize", "--sync", wid, 500, 400)
+        H.wait_until(purple_client, what="the enlarged client area to be purple")
+        app.activate()
+        self.x.key("Escape")
+        self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
+        self.assertEqual(app.log().count(NO_GL), 1, app.log())
+
+
+if __name__ == "__main__":
+    H.main()
