@@ -2,7 +2,7 @@
 # Sourced by run.sh and test.sh.
 
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
-  libgl1-mesa-dri libxcb1-dev fonts-dejavu-core)
+  libgl1-mesa-dri libxcb1-dev libx11-dev fonts-dejavu-core)
 TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils
   x11-xserver-utils imagemagick python3 qt6-wayland weston)
 
