@@ -176,6 +176,18 @@ def text_runs(flags, gap):
     return runs
 
 
+LIME = (0, 255, 0)  # the About text box
+
+
+def memo_text_rows(img):
+    """The About text box at the client's top left, as ((width, height), text rows): the rows are
+    (start, end) runs of box rows holding anything but its lime background."""
+    width = next((x for x in range(img.width) if img.pixel(x, 0) != LIME), img.width)
+    height = next((y for y in range(img.height) if img.pixel(0, y) != LIME), img.height)
+    inked = [any(img.pixel(x, y) != LIME for x in range(width)) for y in range(height)]
+    return (width, height), text_runs(inked, 1)
+
+
 def self_check(cond, message):
     if not cond:
         raise AssertionError(message)
@@ -453,8 +465,9 @@ def stop_process(proc, grace=5.0):
 class App:
     """One run of the program on a session."""
 
-    def __init__(self, session, env=None):
-        """`env` changes the session's environment for this run: a value of None removes."""
+    def __init__(self, session, env=None, args=()):
+        """`env` changes the session's environment for this run: a value of None removes.
+        `args` follow the program's name on its command line."""
         self.x = session
         self.log_path = os.path.join(session.tmp, f"platonic-{time.monotonic_ns()}.log")
         run_env = dict(session.env)
@@ -464,7 +477,7 @@ class App:
             else:
                 run_env[key] = value
         with open(self.log_path, "wb") as log:
-            self.proc = subprocess.Popen([PROGRAM], env=run_env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([PROGRAM, *args], env=run_env, stdin=subprocess.DEVNULL,
                                          stdout=log, stderr=subprocess.STDOUT,
                                          preexec_fn=child_setup, cwd=session.tmp)
         self.wid = None
@@ -618,6 +631,22 @@ class App:
         self.wait_no_popup()
         return items
 
+    def show_about(self):
+        """Opens the About window from the menu bar; returns its id once it is placed."""
+        titles = self.menu_titles()
+        self_check(len(titles) == 4, f"expected 4 menu titles, found {len(titles)}: {titles}")
+        self.x.click(*titles[3])
+
+        def shown():
+            self.check_alive()
+            return [w for w in self.x.find_windows(ABOUT_TITLE, pid=self.proc.pid)
+                    if self.x.is_viewable(w)]
+        about = wait_until(shown, what="the About window")[0]
+        self.wait_geometry_settled(about)
+        # Until its text is drawn: the box holds more than its background.
+        wait_until(lambda: memo_text_rows(self.x.screenshot(about))[1], what="the About text")
+        return about
+
     # -- the model, measured from the picture --
 
     def model_stats(self, img=None):
@@ -729,8 +758,8 @@ class SessionTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.x.stop()
 
-    def start_app(self, env=None):
-        app = App(self.x, env)
+    def start_app(self, env=None, args=()):
+        app = App(self.x, env, args)
         self.addCleanup(app.stop)
         app.wait_main_window()
         return app

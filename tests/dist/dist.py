@@ -1,0 +1,82 @@
+"""What both install tests share: the build tree under test and the files an installation holds."""
+
+import os
+import re
+import subprocess
+import sys
+
+APP_ID = "org.example.platonic"
+WM_CLASS = "platonic"  # the program's X11 class; the desktop entry's StartupWMClass
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+# Every file an installation holds, relative to its prefix.
+EXPECTED_FILES = sorted(
+    ["bin/platonic",
+     f"share/applications/{APP_ID}.desktop",
+     f"share/metainfo/{APP_ID}.metainfo.xml",
+     f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+     "share/man/man1/platonic.1.gz",
+     "share/doc/platonic/copyright",
+     "share/doc/platonic/changelog.gz"]
+    + [f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES])
+
+BUILD_DIR = None
+
+
+def main():
+    """Entry point of each test file: the first argument is the build tree."""
+    global BUILD_DIR
+    if len(sys.argv) < 2 or not os.path.isdir(sys.argv[1]):
+        raise SystemExit(f"usage: {sys.argv[0]} BUILD_DIR [unittest args]")
+    BUILD_DIR = os.path.abspath(sys.argv.pop(1))
+    import unittest
+    unittest.main(verbosity=2)
+
+
+def cache_value(name):
+    """A value from the build tree's CMakeCache.txt."""
+    with open(os.path.join(BUILD_DIR, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(rf"{re.escape(name)}:[A-Z]+=(.*)$", line.rstrip("\n"))
+            if m:
+                return m.group(1)
+    raise KeyError(name)
+
+
+def project_version():
+    return cache_value("CMAKE_PROJECT_VERSION")
+
+
+def files_under(root):
+    """Regular files and links under `root`, relative to it, sorted."""
+    found = []
+    for here, _, names in os.walk(root):
+        found += [os.path.relpath(os.path.join(here, n), root) for n in names]
+    return sorted(found)
+
+
+def run(args, **kw):
+    """Runs a command; returns (status, stdout and stderr together)."""
+    r = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120, **kw)
+    return r.returncode, r.stdout.decode(errors="replace")
+
+
+def desktop_entry(path):
+    """The [Desktop Entry] group of a desktop file as a dict."""
+    entry, group = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                entry[key] = value
+    return entry
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", f"not a PNG: {path}"
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
