@@ -4,6 +4,8 @@
 #include "Lifetime.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QProxyStyle>
 #include <QWindow>
 
@@ -23,6 +25,17 @@ public:
     return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
 };
+
+// Every size of the program's icon built into it under :/icons (none in builds without it).
+QIcon programIcon() {
+  QIcon icon;
+  QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    icon.addFile(it.next());
+  }
+  return icon;
+}
 
 }  // namespace
 
@@ -83,6 +96,9 @@ void TApplication::Initialize() {
   qtApplication = MakeApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   CloseMainFormOnSignals();
+  // The name of the desktop entry, which a Wayland compositor matches the windows with.
+  QGuiApplication::setDesktopFileName(QStringLiteral(PLATONIC_APP_ID));
+  QApplication::setWindowIcon(programIcon());
   QApplication::setStyle(new MenuKeyStyle);  // owned by Qt from here on
 }  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the analyzer cannot see Qt take the style
 

@@ -1,19 +1,60 @@
 // Translation of the form framework's values into Qt's and back, including the key map.
 #include "QtValues.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
 
 #include <array>
+#include <string_view>
 
 QColor toQColor(TColor c) {
   return {static_cast<int>(c & 0xFFU), static_cast<int>((c >> 8U) & 0xFFU),
           static_cast<int>((c >> 16U) & 0xFFU)};
 }
 
+namespace {
+
+// Metric-compatible stand-ins for the designed Windows faces, most wanted first. Where the face
+// itself is missing, fontconfig may pick one with other metrics: Nimbus Sans in place of Arial
+// sets 11 px lines 16 px apart instead of 13, and the About text no longer fits its box.
+struct StandIns {
+  std::string_view face;
+  std::array<std::string_view, 2> families;
+};
+constexpr std::array<StandIns, 2> kStandIns{{
+    {"Arial", {"Liberation Sans", "Arimo"}},
+    {"MS Sans Serif", {"Liberation Sans", "Arimo"}},
+}};
+
+QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), std::ssize(s)); }
+
+// The face itself when installed, else its first installed stand-in, else the face (and then
+// fontconfig's choice).
+QString installedFamily(const std::string& face) {
+  QString wanted = QString::fromStdString(face);
+  const QStringList installed = QFontDatabase::families();
+  if (installed.contains(wanted, Qt::CaseInsensitive)) {
+    return wanted;
+  }
+  for (const StandIns& row : kStandIns) {
+    if (wanted.compare(fromView(row.face), Qt::CaseInsensitive) != 0) {
+      continue;
+    }
+    for (const std::string_view family : row.families) {
+      if (installed.contains(fromView(family), Qt::CaseInsensitive)) {
+        return fromView(family);
+      }
+    }
+  }
+  return wanted;
+}
+
+}  // namespace
+
 QFont toQFont(const TFont& f) {
-  QFont font(QString::fromStdString(f.Name));
+  QFont font(installedFamily(f.Name));
   if (f.Height < 0) {
     font.setPixelSize(-f.Height);
   } else if (f.Height > 0) {

@@ -38,10 +38,22 @@ def fc_match(family, env):
 
 
 class AboutFontsCase(H.SessionTestCase):
+    """One density and one fontconfig set-up (None: the machine's own) per X session."""
     WM = True
-    DPI = None
+    FONTCONFIG = None
 
-    def run_about(self, env):
+    def test_seven_lines_inside_the_box(self):
+        env = {}
+        if self.FONTCONFIG is None:
+            # These machines have Nimbus Sans: the case the layout has to survive.
+            self.assertEqual(fc_match("Nimbus Sans", self.x.env), "Nimbus Sans",
+                             "fonts-urw-base35 is not installed")
+        else:
+            env["FONTCONFIG_FILE"] = os.path.join(self.x.tmp, "fonts.conf")
+            with open(env["FONTCONFIG_FILE"], "w", encoding="utf-8") as f:
+                f.write(self.FONTCONFIG)
+            self.assertEqual(fc_match("Arial", {**self.x.env, **env}), "Nimbus Sans",
+                             "the configuration does not rank Nimbus Sans first")
         app = self.start_app(env)
         about = app.show_about()
         scale = (self.DPI or 96) / 96
@@ -53,31 +65,13 @@ class AboutFontsCase(H.SessionTestCase):
         self.assertAlmostEqual(pitch, LINE_PITCH * scale, delta=scale,
                                msg=f"line pitch of the designed 11 px face: {rows}")
 
-    def test_machine_fonts(self):
-        # These machines have Nimbus Sans: the case the layout has to survive.
-        self.assertEqual(fc_match("Nimbus Sans", self.x.env), "Nimbus Sans",
-                         "fonts-urw-base35 is not installed")
-        self.run_about({})
 
-    def test_fontconfig_ranking_nimbus_sans_first(self):
-        conf = os.path.join(self.x.tmp, "nimbus-first.conf")
-        with open(conf, "w", encoding="utf-8") as f:
-            f.write(NIMBUS_FIRST)
-        env = {"FONTCONFIG_FILE": conf}
-        self.assertEqual(fc_match("Arial", {**self.x.env, **env}), "Nimbus Sans",
-                         "the configuration does not rank Nimbus Sans first")
-        self.run_about(env)
-
-
-class AboutFonts96(AboutFontsCase):
-    DPI = None
-
-
-class AboutFonts192(AboutFontsCase):
-    DPI = 192
-
-
-del AboutFontsCase  # only the concrete densities run
+for dpi in (96, 192):
+    for name, conf in (("MachineFonts", None), ("NimbusSansFirst", NIMBUS_FIRST)):
+        cls = f"{name}At{dpi}"
+        globals()[cls] = type(cls, (AboutFontsCase,), {"DPI": None if dpi == 96 else dpi,
+                                                       "FONTCONFIG": conf})
+del AboutFontsCase  # only the concrete cases run
 
 if __name__ == "__main__":
     H.main()

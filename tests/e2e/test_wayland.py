@@ -7,12 +7,15 @@ No X server is offered, so the program can only show itself through Wayland.
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 
 import harness as H
+
+APP_ID = "org.example.platonic"  # the name of the program's desktop entry
 
 
 class WaylandTest(unittest.TestCase):
@@ -75,6 +78,26 @@ class WaylandTest(unittest.TestCase):
         clear, red = H.wait_until(picture, what="the window's picture on the compositor")
         self.assertLess(clear, 80000, "one window's worth of clear colour")
         self.assertLess(red, clear, "the model sits on the clear colour")
+
+    def test_window_names_the_desktop_entry(self):
+        # A compositor matches a window to its desktop entry by the toplevel's app id; the
+        # client's own protocol log shows the request as sent.
+        log_path = os.path.join(self.tmp, "protocol.log")
+        log = open(log_path, "wb")
+        self.addCleanup(log.close)
+        app = subprocess.Popen(
+            [H.PROGRAM], env=dict(self.env, WAYLAND_DISPLAY=self.SOCKET,
+                                  XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client"),
+            cwd=self.tmp, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+            preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, app)
+
+        def app_ids():
+            H.self_check(app.poll() is None, f"program exited with {app.returncode}")
+            with open(log_path, "rb") as f:
+                return re.findall(rb'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', f.read())
+        self.assertEqual(set(H.wait_until(app_ids, what="the toplevel's app id")),
+                         {APP_ID.encode()})
 
 
 if __name__ == "__main__":
