@@ -8,9 +8,10 @@
 int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::puts("Usage: platonic [--help | --version]\n"
-                "Shows the five Platonic solids, lit and turning, in a window; the menu chooses "
-                "the solid, colour and material.");
+      std::puts(
+          "Usage: platonic [--help | --version]\n"
+          "Shows the five Platonic solids, lit and turning, in a window; the menu chooses "
+          "the solid, colour and material.");
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {

@@ -154,7 +154,8 @@ def on_signal(signum, _frame):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--build", default="build", help="build directory (default: build)")
+    parser.add_argument("--build", default="build/test",
+                        help="build directory (default: build/test, where ./test.sh builds)")
     parser.add_argument("--program", help="the program (default: BUILD/platonic)")
     parser.add_argument("--baseline",
                         help="the baseline (default: BUILD/bench/bench_glx_baseline)")

@@ -2,9 +2,14 @@
 # Sourced by run.sh and test.sh.
 
 BUILD_PACKAGES=(cmake g++ make qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
-  libgl1-mesa-dri libxcb1-dev libx11-dev fonts-dejavu-core)
+  libgl1-mesa-dri libxcb1-dev libx11-dev fonts-dejavu-core fonts-liberation2 librsvg2-bin)
+# What cpack needs to make the Debian package (dpkg-shlibdeps, and file to find the binaries).
+PACKAGE_PACKAGES=(dpkg-dev file)
+# fonts-urw-base35 brings Nimbus Sans, which fontconfig may put in place of Arial: the About
+# text is tested with it present, as on most desktops.
 TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils
-  x11-xserver-utils imagemagick python3 qt6-wayland weston)
+  x11-xserver-utils imagemagick python3 qt6-wayland weston desktop-file-utils appstream lintian
+  libglib2.0-bin fonts-urw-base35)
 
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
 ensure_packages() {
