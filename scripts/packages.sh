@@ -8,8 +8,8 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # fonts-urw-base35 brings Nimbus Sans, which fontconfig may put in place of Arial: the About
 # text is tested with it present, as on most desktops.
 TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils
-  x11-xserver-utils imagemagick python3 qt6-wayland weston desktop-file-utils appstream lintian
-  libglib2.0-bin fonts-urw-base35)
+  x11-xserver-utils imagemagick python3 qt6-wayland weston "${PACKAGE_PACKAGES[@]}"
+  desktop-file-utils appstream lintian libglib2.0-bin fonts-urw-base35)
 
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
 ensure_packages() {
