@@ -21,11 +21,13 @@ struct SwapRecord {
   std::int64_t swapNs[kSwapRing];  // return time of swap n at n % kSwapRing
 };
 
-// Allocation counts, all threads and the main (GUI) thread alone.
+// Allocation counts: all threads, the main (GUI) thread, bytes asked for, and the allocations
+// the GL driver and the X libraries under it made.
 struct AllocRecord {
   std::atomic<std::uint64_t> all;
   std::atomic<std::uint64_t> mainThread;
   std::atomic<std::uint64_t> bytes;
+  std::atomic<std::uint64_t> driver;
 };
 
 inline long long probeNowNs() {

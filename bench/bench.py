@@ -30,7 +30,7 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 SWAP_RING = 1 << 16
 SWAP_HEAD = struct.Struct("<qqQ")  # loadedNs, firstSwapNs, swaps; then SWAP_RING int64 times
 SWAP_SIZE = SWAP_HEAD.size + 8 * SWAP_RING
-ALLOC = struct.Struct("<QQQ")  # all threads, main thread, bytes
+ALLOC = struct.Struct("<QQQQ")  # all threads, main thread, bytes, by the GL driver and X libraries
 SCREEN = (2560, 1440)
 DESIGNED = (310, 241)  # the main window's outer size
 SIZES = [DESIGNED, (1280, 960), (1920, 1080)]
@@ -339,6 +339,7 @@ class Bench:
                 result["allocs_per_frame"] = (a1[0] - a0[0]) / (n1 - n0)
                 result["main_allocs_per_frame"] = (a1[1] - a0[1]) / (n1 - n0)
                 result["alloc_bytes_per_frame"] = (a1[2] - a0[2]) / (n1 - n0)
+                result["own_allocs_per_frame"] = (a1[0] - a0[0] - (a1[3] - a0[3])) / (n1 - n0)
             return result
         finally:
             stop(proc)
@@ -377,11 +378,13 @@ def measure(opts):
     bench = Bench(opts, session)
     try:
         print("warm-up pair (with the allocation probe)", file=sys.stderr)
-        warm_p = bench.run("program", DESIGNED, count_allocs=True)
-        warm_b = bench.run("baseline", DESIGNED, gl=warm_p["gl"], count_allocs=True)
+        short = 1.0 if opts.only_launch else None
+        warm_p = bench.run("program", DESIGNED, count_allocs=True, seconds=short)
+        warm_b = bench.run("baseline", DESIGNED, gl=warm_p["gl"], count_allocs=True,
+                           seconds=short)
         gl_of = {DESIGNED: warm_p["gl"]}
         pairs = {}
-        for size in SIZES:
+        for size in [] if opts.only_launch else SIZES:
             print(f"{opts.pairs} pairs at {size[0]}x{size[1]}", file=sys.stderr)
             for i in range(opts.pairs):
                 order = ("program", "baseline") if i % 2 == 0 else ("baseline", "program")
@@ -402,7 +405,7 @@ def measure(opts):
             launches.append(pair)
     finally:
         session.stop()
-    clock = run_clock(opts)
+    clock = None if opts.only_launch else run_clock(opts)
     return {"warm": (warm_p, warm_b), "pairs": pairs, "launches": launches, "clock": clock,
             "gl": gl_of}
 
@@ -435,9 +438,11 @@ def table(opts, data):
         rows.append((name, fmt.format(prog), fmt.format(base),
                      f"{ratio:.3f}" if ratio is not None else "-", goal or "", verdict))
 
-    first = data["pairs"][DESIGNED] + data["launches"]
+    first = data["pairs"].get(DESIGNED, []) + data["launches"]
     pair_row("launch to first frame swapped, ms", first, "launch_ms", "{:.1f}", "ratio <= 1.3",
              lambda p, b, r: r <= 1.3)
+    if opts.only_launch:
+        return format_rows(rows)
     for size in SIZES:
         ps = data["pairs"][size]
         gl = data["gl"][size]
@@ -453,12 +458,14 @@ def table(opts, data):
              data["pairs"][DESIGNED], "hwm_mb", "{:.1f}", "ratio <= 1.15",
              lambda p, b, r: r <= 1.15)
     warm_p, warm_b = data["warm"]
-    for key, name in (("allocs_per_frame", "heap allocations per frame, all threads"),
-                      ("main_allocs_per_frame", "  of them on the main (GUI) thread")):
+    for key, name, goal in (
+            ("own_allocs_per_frame", "heap allocations per frame, outside GL driver and Xlib/xcb",
+             "0"),
+            ("allocs_per_frame", "  all, the GL driver's and its X libraries' included", ""),
+            ("main_allocs_per_frame", "  all on the main (GUI) thread", "")):
         p, b = warm_p.get(key), warm_b.get(key)
-        rows.append((name, f"{p:.3f}", f"{b:.3f}", "-", "0" if key == "allocs_per_frame"
-                     else "", ("ok" if p == 0 else "MISSED") if key == "allocs_per_frame"
-                     else ""))
+        rows.append((name, f"{p:.2f}", f"{b:.2f}", "-", goal,
+                     ("ok" if p == 0 else "MISSED") if goal else ""))
     clock = data["clock"]
     if clock:
         rows.append((f"clock ticks over {opts.clock_seconds:g} s (bench_clock)",
@@ -468,6 +475,10 @@ def table(opts, data):
         rows.append(("  largest gap between ticks, ms", f"{clock['max_gap_ms']:.3f}",
                      "10 nominal", "", "", ""))
 
+    return format_rows(rows)
+
+
+def format_rows(rows):
     head = ("figure", "program", "baseline", "ratio", "goal", "")
     widths = [max(len(r[i]) for r in rows + [head]) for i in range(6)]
     lines = []
@@ -498,6 +509,9 @@ def main():
                         "(default: the last 4 this process may use; 'all' for no pinning)")
     parser.add_argument("--server-cpus", help="CPUs for Xvfb and openbox (default: the 2 before)")
     parser.add_argument("--json", help="also write every run's figures to this file")
+    parser.add_argument("--program", help="the program to measure (default: BUILD/platonic)")
+    parser.add_argument("--only-launch", action="store_true",
+                        help="for development: only the launch pairs (--launches of them)")
     opts = parser.parse_args()
     q = opts.quick
     opts.pairs = opts.pairs or (2 if q else 5)
@@ -507,7 +521,7 @@ def main():
         opts.clock_seconds = 10.0 if q else 60.0
 
     build = os.path.abspath(opts.build)
-    opts.program = os.path.join(build, "platonic")
+    opts.program = os.path.abspath(opts.program or os.path.join(build, "platonic"))
     opts.baseline = os.path.join(build, "bench", "bench_glx_baseline")
     opts.clock = os.path.join(build, "bench", "bench_clock")
     opts.swap_probe = os.path.join(build, "bench", "libSwapProbe.so")
@@ -542,7 +556,8 @@ def main():
     print()
     print(f"program  {opts.program}\nbaseline {opts.baseline}")
     print(f"{opts.pairs} interleaved pairs of {opts.seconds:g} s per size after a warm-up pair "
-          f"({opts.warmup:g} s after the first frame); launch from {len(data['pairs'][DESIGNED])} + "
+          f"({opts.warmup:g} s after the first frame); launch from "
+          f"{len(data['pairs'].get(DESIGNED, []))} + "
           f"{opts.launches} pairs; medians, ratio = median of the per-pair ratios")
     print(f"CPUs: clients {fmt_cpus(opts.cpus)}, X server {fmt_cpus(opts.server_cpus)}; "
           f"LP_NUM_THREADS {lp}; D-Bus session bus; {time.monotonic() - started:.0f} s in all")

@@ -122,6 +122,19 @@ int main(int argc, char** argv) {
   setupScene();
   scene::SetProjection(width, height);
 
+  // The first frame goes up when the window is first exposed, as the program's does: a frame
+  // swapped before the window manager has mapped the window is never seen.
+  for (bool exposed = false; !exposed && stopRequested == 0;) {
+    XEvent e{};
+    XNextEvent(display, &e);
+    if (e.type == ConfigureNotify) {
+      width = e.xconfigure.width;
+      height = e.xconfigure.height;
+      scene::SetProjection(width, height);
+    }
+    exposed = e.type == Expose;
+  }
+
   std::atomic<float> angleX{0};
   std::atomic<float> angleY{0};
   long long frames = 0;
@@ -129,6 +142,9 @@ int main(int argc, char** argv) {
   const long long end =
       seconds > 0 ? start + static_cast<long long>(seconds * 1e9) : 0;  // 0: no time limit
   long long due = start + kPeriodNs;
+  scene::DrawFrame(kTetrahedron, angleX.load(), angleY.load());
+  glXSwapBuffers(display, window);
+  ++frames;
   while (stopRequested == 0) {
     sleepUntil(due);
     if (stopRequested != 0) {

@@ -7,9 +7,6 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" dbus-daemon
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-cmake --build build/bench -j"$(nproc)" --target platonic bench_glx_baseline bench_clock >/dev/null
-for probe in SwapProbe AllocProbe; do
-  "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -Wpedantic -fPIC -shared -I bench \
-    -o "build/bench/bench/lib$probe.so" "bench/$probe.cpp" -ldl
-done
+cmake --build build/bench -j"$(nproc)" --target platonic bench_glx_baseline bench_clock \
+  bench_swap_probe bench_alloc_probe >/dev/null
 exec dbus-run-session -- python3 bench/bench.py "$@"
