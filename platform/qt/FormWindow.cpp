@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
 
 FormWindow::FormWindow(TForm& form)
-    : QMainWindow(nullptr, flagsFor(form.BorderIcons)), form_(form) {
+    : QMainWindow(nullptr, flagsFor(form.BorderIcons, !Application.IsMainForm(&form))),
+      form_(form) {
   setWindowTitle(QString::fromStdString(form.Caption));
   setFont(toQFont(form.Font));
   client_ = new QWidget(this);
@@ -96,7 +98,11 @@ void FormWindow::buildControls() {
 
 void FormWindow::embedSurface(GlSurface* surface) {
   QWidget* container = QWidget::createWindowContainer(surface, this);
-  container->setFocusPolicy(Qt::StrongFocus);
+  // The form itself takes the focus, not the container (which would hand it to the surface):
+  // keys then reach the menu bar and the form, and leaving the menu's keyboard mode gives the
+  // focus back to the form.
+  container->setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::StrongFocus);
   QPalette p = container->palette();
   p.setColor(QPalette::Window, palette().color(QPalette::Window));
   container->setPalette(p);
@@ -174,7 +180,12 @@ void FormWindow::keyFromAnywhere(QKeyEvent* e) {
   }
   form_.OnKeyDown(&form_, key, shiftState(e->modifiers()));
   if (key == VK_F10 && form_.Menu != nullptr && !menuBar()->actions().isEmpty()) {
-    menuBar()->setActiveAction(menuBar()->actions().first());  // F10 opens the first menu
+    // F10 opens the first menu with its first item current, as every keyboard path does.
+    QAction* first = menuBar()->actions().first();
+    menuBar()->setActiveAction(first);
+    if (QMenu* menu = first->menu(); menu != nullptr && !menu->actions().isEmpty()) {
+      menu->setActiveAction(menu->actions().first());
+    }
   }
 }
 

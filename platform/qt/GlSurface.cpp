@@ -33,7 +33,13 @@ void reportNoContext(GlSurface& surface) {
 
 // ---- GlSurface ----
 
-GlSurface::GlSurface(TForm& form) : form_(form) { setSurfaceType(QSurface::OpenGLSurface); }
+GlSurface::GlSurface(TForm& form) : form_(form) {
+  setSurfaceType(QSurface::OpenGLSurface);
+  // The picture never holds the keyboard focus: a click into it would otherwise move the X
+  // focus to this child window, and keys sent there skip the form's widgets, so Alt never
+  // reaches the menu bar. The form's own window keeps the focus and hands the keys on.
+  setFlag(Qt::WindowDoesNotAcceptFocus);
+}
 
 void GlSurface::requestPaint() {
   if (!paintPending_.exchange(true)) {

@@ -7,13 +7,16 @@
 #include <QDirIterator>
 #include <QIcon>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QWindow>
 
 namespace {
 
 std::unique_ptr<QApplication> qtApplication;
 
-// Alt alone puts the menu bar into keyboard navigation, as on the desktop the program came from.
+// Alt alone puts the menu bar into keyboard navigation, as on the desktop the program came from,
+// and the bar shows where that navigation is: Fusion highlights a title only while its menu is
+// open, so in keyboard mode (the bar holds the focus) the current title is drawn the same way.
 class MenuKeyStyle : public QProxyStyle {
 public:
   using QProxyStyle::QProxyStyle;
@@ -23,6 +26,19 @@ public:
       return 1;
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item != nullptr && widget != nullptr && widget->hasFocus() &&
+        item->state.testFlag(State_Selected) && !item->state.testFlag(State_Sunken)) {
+      QStyleOptionMenuItem current = *item;
+      current.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &current, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
 };
 

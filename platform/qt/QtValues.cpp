@@ -74,8 +74,9 @@ void fillBackground(QWidget& w, TColor c) {
   w.setAutoFillBackground(true);
 }
 
-Qt::WindowFlags flagsFor(TBorderIcons icons) {
-  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+Qt::WindowFlags flagsFor(TBorderIcons icons, bool secondary) {
+  Qt::WindowFlags f =
+      (secondary ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if ((icons & biSystemMenu) != 0) {
     f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   }

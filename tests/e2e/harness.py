@@ -130,6 +130,25 @@ def is_text(p):
     return max(p) < 130
 
 
+# The style's highlight (Fusion: a current menu item or the open menu's title).
+HIGHLIGHT_RGB = (48, 140, 198)
+
+
+def is_highlight(p, tol=20):
+    return all(abs(a - b) <= tol for a, b in zip(p, HIGHLIGHT_RGB))
+
+
+def highlight_runs(img, along_x, min_hits=3):
+    """(start, end) runs of columns (along_x) or rows holding the highlight colour."""
+    if along_x:
+        flags = [sum(1 for y in range(img.height) if is_highlight(img.pixel(x, y))) >= min_hits
+                 for x in range(img.width)]
+    else:
+        flags = [sum(1 for x in range(img.width) if is_highlight(img.pixel(x, y))) >= min_hits
+                 for y in range(img.height)]
+    return text_runs(flags, 2)
+
+
 def dominant(p, channel, margin=40):
     """True when channel (0 r, 1 g, 2 b) exceeds both others by `margin`."""
     others = [p[i] for i in range(3) if i != channel]
@@ -607,6 +626,29 @@ class App:
         # Then until the GL area under it is drawn again (no menu-white left on it).
         wait_until(lambda: not any(min(p) > 200 for p in self.gl_region(self.client_shot()).pixels()),
                    what="the client area to be redrawn after the menu closed")
+
+    def bar_shot(self):
+        """The menu bar's part of the client picture."""
+        img = self.client_shot()
+        return img.crop(0, 0, img.width, self.menu_bar_height(img))
+
+    def highlighted_title(self, titles):
+        """Index of the menu-bar title drawn highlighted (`titles` as menu_titles() found them
+        with none highlighted), or None."""
+        cx = self.x.client_geometry(self.wid)[0]
+        runs = highlight_runs(self.bar_shot(), along_x=True)
+        hits = [i for i, (tx, _) in enumerate(titles) for a, b in runs if a <= tx - cx < b]
+        return hits[0] if len(hits) == 1 and len(runs) == 1 else None
+
+    def active_item(self, popup, count):
+        """Index of the highlighted (current) item of an open menu of `count` items, or None;
+        the items share the menu's height equally, its frame aside."""
+        img = self.x.screenshot(popup)
+        runs = highlight_runs(img, along_x=False, min_hits=img.width // 2)
+        if len(runs) != 1:
+            return None
+        middle = (runs[0][0] + runs[0][1]) / 2.0
+        return min(count - 1, int(middle * count / img.height))
 
     def popup_items(self, popup):
         """Root-coordinate centres of the items of an open drop-down menu, top to bottom."""

@@ -54,6 +54,61 @@ class AboutTest(H.SessionTestCase):
         self.assertTrue(self.x.is_viewable(again), "Escape in About hid it")
         self.assertEqual(self.about_windows(app), [again])
 
+    def window_list(self, wid, prop):
+        where = ["-root"] if wid == "root" else ["-id", wid]
+        out = self.x.run(["xprop", *where, prop], check=False)
+        return [int(w, 16) for w in out.split("#", 1)[1].split(",")] if "#" in out else []
+
+    def root_list(self, prop):
+        return self.window_list("root", prop)
+
+    def task_entries(self):
+        """What a task bar lists of the window manager's clients: those that are neither
+        transient for another client nor marked to skip the task bar."""
+        clients = self.root_list("_NET_CLIENT_LIST")
+        entries = []
+        for c in clients:
+            owner = self.window_list(str(c), "WM_TRANSIENT_FOR")
+            state = self.x.run(["xprop", "-id", str(c), "_NET_WM_STATE"], check=False)
+            if not (set(owner) & set(clients)) and "SKIP_TASKBAR" not in state:
+                entries.append(c)
+        return entries
+
+    def test_about_is_a_dialog_of_the_main_window(self):
+        app = self.start_app()
+        main = int(app.wid)
+        self.assertEqual(self.task_entries(), [main])
+        about = self.open_about(app, app.menu_titles())
+        app.wait_geometry_settled(about)
+        # The window manager sees a dialog owned by the main window.
+        self.assertEqual(self.window_list(about, "WM_TRANSIENT_FOR"), [main])
+        types = self.x.run(["xprop", "-id", about, "_NET_WM_WINDOW_TYPE"])
+        self.assertEqual(types.split("=", 1)[1].split(",")[0].strip(),
+                         "_NET_WM_WINDOW_TYPE_DIALOG")
+        # Managed (so in the client list) but not an entry of its own in a task bar.
+        self.assertEqual(sorted(self.root_list("_NET_CLIENT_LIST")), sorted([main, int(about)]))
+        self.assertEqual(self.task_entries(), [main], "one task entry while About is shown")
+        # Close button only: the decorations asked for carry no minimise or maximise button.
+        hints = self.x.run(["xprop", "-id", about, "_MOTIF_WM_HINTS"]).split("=", 1)[1]
+        flags, _functions, decorations = (int(v, 16) for v in hints.split(",")[:3])
+        self.assertTrue(flags & 2, "decorations are given")
+        self.assertEqual(decorations & (0x20 | 0x40), 0, "no minimise or maximise button")
+        # Kept above its owner: raising the main window (without activating it) leaves About
+        # on top, shown.
+        stacking = self.root_list("_NET_CLIENT_LIST_STACKING")
+        self.assertLess(stacking.index(main), stacking.index(int(about)))
+        self.x.xdotool("windowraise", app.wid)
+        def raised():
+            order = self.root_list("_NET_CLIENT_LIST_STACKING")
+            return order[-1] == int(about) and order.index(main) == len(order) - 2
+        H.wait_until(raised, what="the main window raised below About")
+        self.assertTrue(self.x.is_viewable(about))
+        # The designed place and size hold for the dialog too.
+        left, top, width, height = self.x.outer_geometry(about)
+        self.assertEqual((width, height), H.ABOUT_OUTER)
+        self.assertAlmostEqual(left, H.ABOUT_POS[0], delta=1)
+        self.assertAlmostEqual(top, H.ABOUT_POS[1], delta=1)
+
     def test_switching_to_another_application_leaves_about_shown(self):
         app = self.start_app()
         about = self.open_about(app, app.menu_titles())

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""The menu bar from the keyboard, checked from screenshots: Alt shows the current title
+highlighted, arrows move it, and every way of opening a menu from the keyboard opens it with
+its first item current. Keys go as `xdotool key --clearmodifiers` to whatever window has the
+focus: nothing moves the focus first, so a fresh start and a click into the picture are the
+states a user leaves the window in."""
+
+import harness as H
+
+PLATON, COLOUR = 0, 1  # menu-bar titles "Платон" and "Цвет"
+ITEMS = {PLATON: 5, COLOUR: 7}
+
+# (path, keys, title whose menu opens)
+OPENING_PATHS = [
+    ("F10", ["F10"], PLATON),
+    ("Alt, Down", ["alt", "Down"], PLATON),
+    ("Alt, Return", ["alt", "Return"], PLATON),
+    ("Alt, Right, Down", ["alt", "Right", "Down"], COLOUR),
+    ("F10, Right", ["F10", "Right"], COLOUR),
+    ("Alt, Down, Right", ["alt", "Down", "Right"], COLOUR),
+]
+
+
+class MenuKeysTest(H.SessionTestCase):
+    WM = True
+
+    def wait_highlight(self, app, titles, index, after):
+        H.wait_until(lambda: app.highlighted_title(titles) == index,
+                     what=f"title {index} to be drawn highlighted after {after}")
+
+    def check_open_menu(self, app, titles, title, after):
+        popup = app.wait_popup()
+        self.assertEqual(app.highlighted_title(titles), title,
+                         f"the open menu's title is highlighted after {after}")
+        H.wait_until(lambda: app.active_item(popup, ITEMS[title]) is not None,
+                     what=f"a current item in the menu opened by {after}")
+        self.assertEqual(app.active_item(popup, ITEMS[title]), 0,
+                         f"the first item is current after {after}")
+
+    def walk_alt_right_down(self, app, titles, when):
+        self.assertIsNone(app.highlighted_title(titles), f"no title highlighted {when}")
+        self.x.key("alt")
+        self.wait_highlight(app, titles, PLATON, f"Alt {when}")
+        self.assertEqual(app.popup_menus(), [], "Alt alone opens no menu")
+        self.x.key("Right")
+        self.wait_highlight(app, titles, COLOUR, f"Alt, Right {when}")
+        self.x.key("Down")
+        self.check_open_menu(app, titles, COLOUR, f"Alt, Right, Down {when}")
+
+    def test_alt_right_down_from_fresh_starts(self):
+        for run in range(4):
+            with self.subTest(run=run):
+                app = self.start_app()
+                try:
+                    self.walk_alt_right_down(app, app.menu_titles(), "after a fresh start")
+                finally:
+                    app.stop()
+
+    def test_alt_right_down_after_clicks_into_the_picture(self):
+        app = self.start_app()
+        titles = app.menu_titles()
+        cx, cy, cw, ch = self.x.client_geometry(app.wid)
+        for run in range(3):
+            with self.subTest(run=run):
+                self.x.click(cx + cw // 2 + 40 * (run - 1), cy + ch - 20)
+                self.walk_alt_right_down(app, titles, "after a click into the picture")
+                # Escape closes the menu, the second one leaves the bar: nothing highlighted.
+                self.x.key("Escape")
+                app.wait_no_popup()
+                self.x.key("Escape")
+                H.wait_until(lambda: app.highlighted_title(titles) is None,
+                             what="the bar to leave keyboard mode")
+                self.assertTrue(app.alive())
+        # The keys are the form's again: Escape ends the program.
+        self.x.key("Escape")
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_every_keyboard_path_opens_a_menu_on_its_first_item(self):
+        for path, keys, title in OPENING_PATHS:
+            with self.subTest(path=path):
+                app = self.start_app()
+                try:
+                    titles = app.menu_titles()
+                    for k in keys:
+                        self.x.key(k)
+                    self.check_open_menu(app, titles, title, path)
+                finally:
+                    app.stop()
+
+
+if __name__ == "__main__":
+    H.main()
