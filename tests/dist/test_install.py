@@ -49,6 +49,7 @@ class InstallTreeTest(unittest.TestCase):
         self.assertEqual(entry["Exec"], "platonic")
         self.assertEqual(entry["Icon"], D.APP_ID)
         self.assertEqual(entry["StartupWMClass"], D.WM_CLASS)
+        self.assertEqual(entry["StartupNotify"], "true")
         self.assertIn("Education", entry["Categories"].split(";"))
 
     def test_metainfo_validates_and_matches_the_release(self):

@@ -188,6 +188,39 @@ class PackageTest(unittest.TestCase):
         pid = int(x.run(["xprop", "-id", wid, "_NET_WM_PID"]).split("=")[1])
         self.assertEqual(os.path.realpath(f"/proc/{pid}/exe"),
                          os.path.realpath(os.path.join(self.root, "usr", "bin", "platonic")))
+    def test_first_window_ends_the_launchers_startup_notification(self):
+        # A launcher honouring StartupNotify=true passes DESKTOP_STARTUP_ID and shows a busy
+        # cursor until the program's "remove: ID=..." message, sent to the root window in
+        # 20-byte pieces (_NET_STARTUP_INFO_BEGIN, then _NET_STARTUP_INFO).
+        x = H.XSession(wm=True).start()
+        self.addCleanup(x.stop)
+        log_path = os.path.join(x.tmp, "root-events.log")
+        with open(log_path, "wb") as log:
+            xev = subprocess.Popen(["xev", "-root", "-event", "property"], env=x.env,
+                                   stdout=log, stderr=subprocess.STDOUT,
+                                   preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, xev)
+        # xev is listening once it reports a change of a root property.
+        def listening():
+            x.run(["xprop", "-root", "-f", "_PLATONIC_TEST", "8s", "-set", "_PLATONIC_TEST", "1"])
+            with open(log_path, encoding="utf-8", errors="replace") as f:
+                return "_PLATONIC_TEST" in f.read()
+        H.wait_until(listening, what="xev to listen on the root window")
+        startup_id = "launcher-1234-test_TIME5678"
+        H.PROGRAM = os.path.join(self.root, "usr", "bin", "platonic")
+        app = H.App(x, env={"DESKTOP_STARTUP_ID": startup_id})
+        self.addCleanup(app.stop)
+        app.wait_main_window()
+
+        def pieces():
+            with open(log_path, encoding="utf-8", errors="replace") as f:
+                types = re.findall(r"message_type 0x[0-9a-f]+ \((_NET_STARTUP_INFO\w*)\)", f.read())
+            return types if len(types) >= 2 else None
+        message = f"remove: ID={startup_id}\0"
+        count = -(-len(message) // 20)
+        self.assertEqual(H.wait_until(pieces, what="the startup notification"),
+                         ["_NET_STARTUP_INFO_BEGIN"] + ["_NET_STARTUP_INFO"] * (count - 1))
+
 
 if __name__ == "__main__":
     D.main()
