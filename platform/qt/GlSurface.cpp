@@ -4,14 +4,15 @@
 
 #include "FormWindow.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QMetaObject>
 
+#include <cstdint>
 #include <cstdio>
 
-namespace {
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-const QEvent::Type kRepaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+namespace {
 
 DeviceContext* currentDc = nullptr;
 
@@ -33,18 +34,49 @@ void reportNoContext(GlSurface& surface) {
 
 // ---- GlSurface ----
 
-GlSurface::GlSurface(TForm& form) : form_(form) {
+// A repaint request is one write to an eventfd that the GUI thread's loop polls: unlike a posted
+// event it allocates nothing, and requests merged by the pending flag wake the loop once.
+GlSurface::GlSurface(TForm& form) : form_(form), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   setSurfaceType(QSurface::OpenGLSurface);
   // The picture never holds the keyboard focus: a click into it would otherwise move the X
   // focus to this child window, and keys sent there skip the form's widgets, so Alt never
   // reaches the menu bar. The form's own window keeps the focus and hands the keys on.
   setFlag(Qt::WindowDoesNotAcceptFocus);
+  if (wakeFd_ >= 0) {
+    wakeNotifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
+    QObject::connect(wakeNotifier_, &QSocketNotifier::activated, this, [this] {
+      std::uint64_t requests = 0;
+      if (read(wakeFd_, &requests, sizeof requests) > 0) {
+        paintRequested();
+      }
+    });
+  }
+}
+
+GlSurface::~GlSurface() {
+  delete wakeNotifier_;
+  if (wakeFd_ >= 0) {
+    ::close(wakeFd_);
+  }
 }
 
 void GlSurface::requestPaint() {
-  if (!paintPending_.exchange(true)) {
-    QCoreApplication::postEvent(this, new QEvent(kRepaintEvent));
+  if (paintPending_.exchange(true)) {
+    return;
   }
+  if (wakeFd_ >= 0) {
+    const std::uint64_t one = 1;
+    const ssize_t written = write(wakeFd_, &one, sizeof one);
+    static_cast<void>(written);  // only a full counter fails, and then a wake is already due
+  } else {
+    QMetaObject::invokeMethod(
+        this, [this] { paintRequested(); }, Qt::QueuedConnection);
+  }
+}
+
+void GlSurface::paintRequested() {
+  paintPending_.store(false);
+  paintNow();
 }
 
 QSize GlSurface::deviceSize() const {
@@ -81,15 +113,6 @@ void GlSurface::paintNow() {
   if (form_.OnPaint) {
     form_.OnPaint(&form_);
   }
-}
-
-bool GlSurface::event(QEvent* e) {
-  if (e->type() == kRepaintEvent) {
-    paintPending_.store(false);
-    paintNow();
-    return true;
-  }
-  return QWindow::event(e);
 }
 
 void GlSurface::exposeEvent(QExposeEvent* /*e*/) { paintNow(); }

@@ -7,6 +7,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSize>
+#include <QSocketNotifier>
 #include <QWindow>
 
 #include <atomic>
@@ -34,6 +35,11 @@ struct DeviceContext {
 class GlSurface : public QWindow {
 public:
   explicit GlSurface(TForm& form);
+  ~GlSurface() override;
+  GlSurface(const GlSurface&) = delete;
+  GlSurface& operator=(const GlSurface&) = delete;
+  GlSurface(GlSurface&&) = delete;
+  GlSurface& operator=(GlSurface&&) = delete;
 
   DeviceContext& dc() { return dc_; }
   [[nodiscard]] TForm& form() const { return form_; }
@@ -41,12 +47,12 @@ public:
   [[nodiscard]] QSize deviceSize() const;
 
 protected:
-  bool event(QEvent* e) override;
   void exposeEvent(QExposeEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
 private:
+  void paintRequested();
   bool makeContextCurrent();
   void deliverResizeIfChanged();
   void paintNow();
@@ -54,5 +60,7 @@ private:
   TForm& form_;
   DeviceContext dc_{this};
   std::atomic<bool> paintPending_{false};
+  int wakeFd_;                               // an eventfd: repaint requests from any thread
+  QSocketNotifier* wakeNotifier_ = nullptr;  // its reader on the GUI thread
   QSize lastResize_;
 };

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <QWindow>
@@ -13,6 +17,48 @@
 namespace {
 
 std::unique_ptr<QApplication> qtApplication;
+
+// A style's standard icon, asked of the style when it is first drawn or measured. Every menu bar
+// asks for its overflow button's icon when it is made, and loading it at once would probe it
+// with every image-format plugin installed: the button shows only in a window too narrow for
+// the menu.
+class DeferredStandardIcon : public QIconEngine {
+public:
+  DeferredStandardIcon(const QStyle* style, QStyle::StandardPixmap which, const QWidget* widget)
+      : style_(const_cast<QStyle*>(style)), which_(which), widget_(const_cast<QWidget*>(widget)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  [[nodiscard]] QIconEngine* clone() const override { return new DeferredStandardIcon(*this); }
+  [[nodiscard]] QString key() const override { return QStringLiteral("DeferredStandardIcon"); }
+
+private:
+  const QIcon& icon() {
+    if (!loaded_) {
+      loaded_ = true;
+      if (style_ != nullptr) {
+        icon_ = style_->standardIcon(which_, nullptr, widget_.data());
+      }
+    }
+    return icon_;
+  }
+
+  QPointer<QStyle> style_;
+  QStyle::StandardPixmap which_;
+  QPointer<QWidget> widget_;
+  bool loaded_ = false;
+  QIcon icon_;
+};
 
 // Alt alone puts the menu bar into keyboard navigation, as on the desktop the program came from,
 // and the bar shows where that navigation is: Fusion highlights a title only while its menu is
@@ -40,15 +86,28 @@ public:
     }
     QProxyStyle::drawControl(element, option, painter, widget);
   }
+  [[nodiscard]] QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                                   const QWidget* widget) const override {
+    if (option == nullptr) {  // an option describes a drawing under way: answer it now
+      return QIcon(new DeferredStandardIcon(baseStyle(), which, widget));
+    }
+    return QProxyStyle::standardIcon(which, option, widget);
+  }
 };
 
-// Every size of the program's icon built into it under :/icons (none in builds without it).
+// Every size of the program's icon built into it under :/icons (none in builds without it), read
+// as PNG: QIcon::addFile would first offer each file to every image-format plugin installed.
 QIcon programIcon() {
   QIcon icon;
   QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
-    icon.addFile(it.next());
+    QImageReader reader(it.next(), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+      icon.addPixmap(QPixmap::fromImage(image));
+    }
   }
   return icon;
 }
@@ -109,6 +168,11 @@ void TApplication::Initialize() {
   static char name[] = "platonic";
   static char* argv[] = {name, nullptr};
   RequireDisplay();
+  // Start-up work for what the program does without. Its menus belong to its window, so Qt need
+  // not ask D-Bus for a desktop-wide menu bar; nothing in it takes text, so no input method (the
+  // compose or IBus plugin) is loaded: keys, Alt and the menus' mnemonics arrive as key events.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  qputenv("QT_IM_MODULE", "none");
   qtApplication = MakeApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   CloseMainFormOnSignals();

@@ -55,6 +55,26 @@ class FirstWindowTest(H.SessionTestCase):
         H.wait_until(lambda: H.diff_count(second, app.model_region(app.client_shot())) > 300,
                      what="the model to keep turning")
 
+    def test_loads_no_input_method_or_image_plugin(self):
+        # As on a desktop whose session names IBus for Qt programs: the program takes no text,
+        # so no input-method plugin; and it shows no image a plugin would decode.
+        app = self.start_app(env={"QT_IM_MODULE": "ibus"})
+        with open(f"/proc/{app.proc.pid}/maps") as f:
+            mapped = {line.split()[-1] for line in f if "/qt6/plugins/" in line}
+        self.assertTrue(any("/platforms/" in path for path in mapped), sorted(mapped))
+        unused = sorted(p for p in mapped if "/platforminputcontexts/" in p or "/imageformats/" in p)
+        self.assertEqual(unused, [])
+        # Keys still reach the menus without an input method: in the open "Материал" menu the
+        # mnemonic 4 picks the fourth material, which lights the red model brighter.
+        before = H.mean(app.model_stats()[2])
+        self.x.click(*app.menu_titles()[2])
+        popup = app.wait_popup()
+        self.assertEqual(len(app.popup_items(popup)), 7, "the materials menu is open")
+        self.x.key("4")
+        app.wait_no_popup()
+        H.wait_until(lambda: H.mean(app.model_stats()[2])[1] - before[1] > 40,
+                     what="the model to take material 4")
+
 
 if __name__ == "__main__":
     H.main()
