@@ -1,7 +1,9 @@
 // The main window's design, its contexts, its keyboard handling and its menu bar.
 #include "Unit1.h"
 
+#include "PictureText.h"
 #include "Unit2.h"
+#include "platform/OleAcc.h"
 #include "scene/Appearance.h"
 
 #include <GL/gl.h>
@@ -84,6 +86,8 @@ void TfrmGL::FormCreate(TObject* /*Sender*/) {
   angleX = 0;
   angleY = 0;
   timerId = timeSetEvent(10, 0, AnimationTick, 0, TIME_PERIODIC);
+  SetHwndProp(Handle(), OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, ROLE_SYSTEM_GRAPHIC);
+  DescribeClient();
 }
 
 void TfrmGL::FormDestroy(TObject* /*Sender*/) {
@@ -111,6 +115,14 @@ void TfrmGL::RequestRepaint() { InvalidateRect(Handle(), nullptr, FALSE); }
 void TfrmGL::SetSolid(SolidKind kind) {
   solidKind = kind;
   RequestRepaint();
+  DescribeClient();
+}
+
+void TfrmGL::DescribeClient() {
+  const PictureText text = DescribePicture(solidKind, colourShown, materialShown);
+  SetHwndPropStr(Handle(), OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, text.name.c_str());
+  SetHwndPropStr(Handle(), OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                 text.description.c_str());
 }
 
 void TfrmGL::N5Click(TObject* /*Sender*/) { SetSolid(kTetrahedron); }

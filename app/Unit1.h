@@ -73,6 +73,13 @@ private:
   void ApplyColour(int row);
   void ApplyMaterial(int row);
   void SetSolid(SolidKind kind);
+
+  // The picture as assistive technologies read it (app/Unit1.cpp). The GL state does not say
+  // which preset is in effect, so the rows of the last colour and material commands are kept
+  // here, -1 before the first.
+  void DescribeClient();
+  int colourShown = -1;
+  int materialShown = -1;
 };
 
 // The animation clock's callback (app/Unit1Scene.cpp, over scene/Animation.cpp): turns the

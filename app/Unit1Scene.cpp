@@ -27,11 +27,15 @@ void TfrmGL::DrawOctahedron() { scene::DrawOctahedron(); }
 void TfrmGL::ApplyColour(int row) {
   scene::ApplyColour(static_cast<std::size_t>(row));
   RequestRepaint();
+  colourShown = row;
+  DescribeClient();
 }
 
 void TfrmGL::ApplyMaterial(int row) {
   scene::ApplyMaterial(static_cast<std::size_t>(row));
   RequestRepaint();
+  materialShown = row;
+  DescribeClient();
 }
 
 void TfrmGL::N10Click(TObject* /*Sender*/) { ApplyColour(0); }

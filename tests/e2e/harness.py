@@ -451,6 +451,34 @@ class XSession:
         return left + width - right - title // 2, top + title // 2
 
 
+class SessionBus:
+    """A private D-Bus session bus for a session's programs, as a desktop session has one;
+    assistive technologies meet the program through it. Services it starts on demand (the
+    accessibility bus launcher) stay in its process group and stop with it."""
+
+    def __init__(self, session):
+        self.session = session
+        self.proc = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+            env=session.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, preexec_fn=child_setup)
+        self.address = self.proc.stdout.readline().decode().strip()
+        if not self.address:
+            stop_process(self.proc)
+            raise RuntimeError("dbus-daemon gave no address")
+        session.env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+
+    def enable_accessibility(self):
+        """What a screen reader does when it starts: the session's accessibility switch on."""
+        self.session.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                          "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                          "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"])
+
+    def stop(self):
+        self.session.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        stop_process(self.proc)
+
+
 def child_setup():
     """In each started process: its own session (so it is stopped with its children) and a
     SIGTERM when this test process dies, even if it is killed without running its cleanups."""

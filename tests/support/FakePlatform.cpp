@@ -24,6 +24,7 @@ struct TForm::Impl {
   bool created = false;
   bool visible = false;
   bool closed = false;
+  fake::ClientAnnotation annotation;
 };
 
 namespace {
@@ -59,6 +60,8 @@ void FireTimer() {
 }
 
 bool WasClosed(const TForm& form) { return form.impl().closed; }
+
+ClientAnnotation AnnotationOf(const TForm& form) { return form.impl().annotation; }
 
 void SetDestroyHook(std::function<void(const TForm*)> hook) { destroyHook = std::move(hook); }
 
@@ -203,4 +206,25 @@ MMRESULT timeKillEvent(UINT uTimerID) {
   }
   timer.running = false;
   return TIMERR_NOERROR;
+}
+
+BOOL SetHwndProp(HWND hwnd, LONG idObject, LONG idChild, MSAAPROPID idProp, LONG value) {
+  if (hwnd == nullptr || idObject != OBJID_CLIENT || idChild != CHILDID_SELF ||
+      idProp != PROPID_ACC_ROLE) {
+    return FALSE;
+  }
+  hwnd->form->impl().annotation.role = value;
+  return TRUE;
+}
+
+BOOL SetHwndPropStr(HWND hwnd, LONG idObject, LONG idChild, MSAAPROPID idProp, const char* str) {
+  if (hwnd == nullptr || idObject != OBJID_CLIENT || idChild != CHILDID_SELF || str == nullptr) {
+    return FALSE;
+  }
+  fake::ClientAnnotation& a = hwnd->form->impl().annotation;
+  switch (idProp) {
+  case PROPID_ACC_NAME: a.name = str; return TRUE;
+  case PROPID_ACC_DESCRIPTION: a.description = str; return TRUE;
+  default: return FALSE;
+  }
 }

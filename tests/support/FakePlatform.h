@@ -5,8 +5,10 @@
 
 #include "platform/Forms.h"
 #include "platform/MMSystem.h"
+#include "platform/OleAcc.h"
 
 #include <functional>
+#include <string>
 
 namespace fake {
 
@@ -36,6 +38,16 @@ bool WasClosed(const TForm& form);
 
 // Called with each form while its destructor runs (the derived part is already gone).
 void SetDestroyHook(std::function<void(const TForm*)> hook);
+
+// What the form's client area was annotated with for assistive technologies (SetHwndProp,
+// SetHwndPropStr). Kept out of the call log: it is state a screen reader reads, not a drawing
+// step.
+struct ClientAnnotation {
+  LONG role = 0;
+  std::string name;
+  std::string description;
+};
+ClientAnnotation AnnotationOf(const TForm& form);
 
 // Forgets the log, the observer, the destroy hook, the timer, the loop body and the handle
 // numbering.

@@ -1,0 +1,132 @@
+// The annotations of a form's client area over Qt's accessibility: a factory gives the client
+// widget an interface that reports the annotated role, name and description.
+#include "FormWindow.h"
+
+#include "platform/OleAcc.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QString>
+
+namespace {
+
+struct ClientAnnotation {
+  QAccessible::Role role = QAccessible::Client;
+  QString name;
+  QString description;
+};
+
+// Keyed by the form's window; an entry goes with its window.
+QHash<const QWidget*, ClientAnnotation>& annotations() {
+  static QHash<const QWidget*, ClientAnnotation> table;
+  return table;
+}
+
+const ClientAnnotation* annotationOf(const QWidget* client) {
+  const auto* window = qobject_cast<const QMainWindow*>(client->parentWidget());
+  if (window == nullptr || window->centralWidget() != client) {
+    return nullptr;
+  }
+  const auto found = annotations().constFind(window);
+  return found != annotations().constEnd() ? &*found : nullptr;
+}
+
+// Reads the annotation on every call: the client widget may be asked before and after a change.
+class ClientAccessible : public QAccessibleWidget {
+public:
+  explicit ClientAccessible(QWidget* client) : QAccessibleWidget(client) {}
+
+  [[nodiscard]] QAccessible::Role role() const override {
+    const ClientAnnotation* a = annotationOf(widget());
+    return a != nullptr ? a->role : QAccessibleWidget::role();
+  }
+
+  [[nodiscard]] QString text(QAccessible::Text t) const override {
+    const ClientAnnotation* a = annotationOf(widget());
+    if (a != nullptr && t == QAccessible::Name && !a->name.isEmpty()) {
+      return a->name;
+    }
+    if (a != nullptr && t == QAccessible::Description && !a->description.isEmpty()) {
+      return a->description;
+    }
+    return QAccessibleWidget::text(t);
+  }
+};
+
+// Asked only while an assistive technology is listening.
+QAccessibleInterface* clientFactory(const QString& /*key*/, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || annotationOf(widget) == nullptr) {
+    return nullptr;
+  }
+  return new ClientAccessible(widget);
+}
+
+// The annotation of hwnd's client area, made on first use; null for what cannot be annotated.
+ClientAnnotation* annotate(HWND hwnd, LONG idObject, LONG idChild) {
+  if (hwnd == nullptr || idObject != OBJID_CLIENT || idChild != CHILDID_SELF) {
+    return nullptr;
+  }
+  static const bool installed = [] {
+    QAccessible::installFactory(clientFactory);
+    return true;
+  }();
+  (void)installed;
+  hwnd->form->Handle();
+  FormWindow* window = hwnd->form->impl().window.get();
+  if (!annotations().contains(window)) {
+    QObject::connect(window, &QObject::destroyed, [window] { annotations().remove(window); });
+  }
+  return &annotations()[window];
+}
+
+void notify(HWND hwnd, QAccessible::Event event) {
+  if (!QAccessible::isActive()) {
+    return;
+  }
+  QWidget* client = hwnd->form->impl().window->centralWidget();
+  QAccessibleEvent changed(client, event);
+  QAccessible::updateAccessibility(&changed);
+}
+
+QAccessible::Role roleFor(LONG role) {
+  switch (role) {
+  case ROLE_SYSTEM_GRAPHIC: return QAccessible::Graphic;
+  default: return QAccessible::Client;
+  }
+}
+
+}  // namespace
+
+BOOL SetHwndProp(HWND hwnd, LONG idObject, LONG idChild, MSAAPROPID idProp, LONG value) {
+  ClientAnnotation* a = annotate(hwnd, idObject, idChild);
+  if (a == nullptr || idProp != PROPID_ACC_ROLE) {
+    return FALSE;
+  }
+  a->role = roleFor(value);
+  return TRUE;
+}
+
+BOOL SetHwndPropStr(HWND hwnd, LONG idObject, LONG idChild, MSAAPROPID idProp, const char* str) {
+  ClientAnnotation* a = annotate(hwnd, idObject, idChild);
+  if (a == nullptr || str == nullptr) {
+    return FALSE;
+  }
+  const QString text = QString::fromUtf8(str);
+  switch (idProp) {
+  case PROPID_ACC_NAME:
+    if (a->name != text) {
+      a->name = text;
+      notify(hwnd, QAccessible::NameChanged);
+    }
+    return TRUE;
+  case PROPID_ACC_DESCRIPTION:
+    if (a->description != text) {
+      a->description = text;
+      notify(hwnd, QAccessible::DescriptionChanged);
+    }
+    return TRUE;
+  default: return FALSE;
+  }
+}
