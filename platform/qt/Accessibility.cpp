@@ -1,5 +1,6 @@
 // The annotations of a form's client area over Qt's accessibility: a factory gives the client
-// widget an interface that reports the annotated role, name and description.
+// widget an interface that reports the annotated role, name and description, and a secondary
+// form the dialog role.
 #include "FormWindow.h"
 
 #include "platform/OleAcc.h"
@@ -54,13 +55,20 @@ public:
   }
 };
 
-// Asked only while an assistive technology is listening.
-QAccessibleInterface* clientFactory(const QString& /*key*/, QObject* object) {
+// Asked only while an assistive technology is listening. A secondary form, a dialog for the
+// window manager, is one for screen readers too.
+QAccessibleInterface* formFactory(const QString& /*key*/, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
-  if (widget == nullptr || annotationOf(widget) == nullptr) {
+  if (widget == nullptr) {
     return nullptr;
   }
-  return new ClientAccessible(widget);
+  if (annotationOf(widget) != nullptr) {
+    return new ClientAccessible(widget);
+  }
+  if (dynamic_cast<FormWindow*>(widget) != nullptr && widget->windowType() == Qt::Dialog) {
+    return new QAccessibleWidget(widget, QAccessible::Dialog);
+  }
+  return nullptr;
 }
 
 // The annotation of hwnd's client area, made on first use; null for what cannot be annotated.
@@ -69,7 +77,7 @@ ClientAnnotation* annotate(HWND hwnd, LONG idObject, LONG idChild) {
     return nullptr;
   }
   static const bool installed = [] {
-    QAccessible::installFactory(clientFactory);
+    QAccessible::installFactory(formFactory);
     return true;
   }();
   (void)installed;

@@ -164,8 +164,8 @@ class AccessibilityTest(H.SessionTestCase):
         self.press(about_item[0])
         H.wait_until(lambda: [w for w in self.x.find_windows(H.ABOUT_TITLE, pid=app.proc.pid)
                               if self.x.is_viewable(w)], what="the About window")
-        abouts = self.find(root, self.pyatspi.ROLE_FRAME, H.ABOUT_TITLE)
-        self.assertEqual(len(abouts), 1)
+        abouts = self.find(root, self.pyatspi.ROLE_DIALOG, H.ABOUT_TITLE)
+        self.assertEqual(len(abouts), 1, "About is a dialog")
         texts = [n for _, n in self.walk(abouts[0]) if "Text" in n.get_interfaces()]
         self.assertEqual(len(texts), 1, "one text in About")
         memo = texts[0]
