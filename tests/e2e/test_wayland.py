@@ -11,6 +11,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import types
 import unittest
 
 import harness as H
@@ -98,6 +99,51 @@ class WaylandTest(unittest.TestCase):
                 return re.findall(rb'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', f.read())
         self.assertEqual(set(H.wait_until(app_ids, what="the toplevel's app id")),
                          {APP_ID.encode()})
+
+    def test_about_is_a_child_of_the_main_window(self):
+        # About opens through its menu item's accessible action (there is no input tool for a
+        # headless compositor); the protocol log shows its toplevel's parent.
+        session = types.SimpleNamespace(env=self.env, run=lambda args: subprocess.run(
+            args, env=self.env, check=True, capture_output=True))
+        bus = H.SessionBus(session)
+        self.addCleanup(bus.stop)
+        bus.enable_accessibility()
+        log_path = os.path.join(self.tmp, "protocol.log")
+        log = open(log_path, "wb")
+        self.addCleanup(log.close)
+        app = subprocess.Popen(
+            [H.PROGRAM], env=dict(self.env, WAYLAND_DISPLAY=self.SOCKET,
+                                  XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client"),
+            cwd=self.tmp, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+            preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, app)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+        import pyatspi  # pylint: disable=import-outside-toplevel
+
+        def about_item():
+            H.self_check(app.poll() is None, f"program exited with {app.returncode}")
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                a = desktop.getChildAtIndex(i)
+                if a is not None and a.get_process_id() == app.pid:
+                    return pyatspi.findDescendant(
+                        a, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM
+                        and n.name == H.ABOUT_TITLE)
+            return None
+        item = H.wait_until(about_item, what="the About item on the accessibility bus")
+        self.assertTrue(item.queryAction().doAction(0))
+
+        def toplevels():
+            with open(log_path, "rb") as f:
+                text = f.read().decode(errors="replace")
+            titles = dict((title, top) for top, title in
+                          re.findall(r'xdg_toplevel@(\d+)\.set_title\("([^"]*)"\)', text))
+            parents = dict(re.findall(r'xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)',
+                                      text))
+            return (titles, parents) if H.ABOUT_TITLE in titles else None
+        titles, parents = H.wait_until(toplevels, what="About's toplevel")
+        self.assertEqual(parents.get(titles[H.ABOUT_TITLE]), titles.get(H.MAIN_TITLE),
+                         "About's parent is the main window")
 
 
 if __name__ == "__main__":
