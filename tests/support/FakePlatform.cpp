@@ -53,6 +53,8 @@ void SetLoopBody(std::function<void()> body) { loopBody = std::move(body); }
 
 TimerState LastTimer() { return timer; }
 
+TimerState& TimerSlot() { return timer; }
+
 void FireTimer() {
   if (timer.running && timer.callback != nullptr) {
     timer.callback(timer.id, 0, 0, 0, 0);
@@ -187,25 +189,6 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
 BOOL wglDeleteContext(HGLRC hglrc) {
   calllog::Record("wglDeleteContext", {fake::IdOf(hglrc)});
   return TRUE;
-}
-
-MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
-                      UINT fuEvent) {
-  calllog::Record("timeSetEvent", {double(uDelay), double(uResolution), fptc != nullptr ? 1.0 : 0.0,
-                                   double(dwUser), double(fuEvent)});
-  timer.callback = fptc;
-  timer.id = 42;
-  timer.running = true;
-  return timer.id;
-}
-
-MMRESULT timeKillEvent(UINT uTimerID) {
-  calllog::Record("timeKillEvent", {double(uTimerID)});
-  if (uTimerID != timer.id || !timer.running) {
-    return MMSYSERR_INVALPARAM;
-  }
-  timer.running = false;
-  return TIMERR_NOERROR;
 }
 
 BOOL SetHwndProp(HWND hwnd, LONG idObject, LONG idChild, MSAAPROPID idProp, LONG value) {

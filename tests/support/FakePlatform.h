@@ -32,6 +32,8 @@ struct TimerState {
 TimerState LastTimer();
 // Calls the running timer's callback once, as its thread would.
 void FireTimer();
+// The state the fake timer (FakeTimer.cpp, its own library) keeps; LastTimer reads it.
+TimerState& TimerSlot();
 
 // Whether Close() was ever called on this form (the flag belongs to the form, not to Reset()).
 bool WasClosed(const TForm& form);
