@@ -10,3 +10,15 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 ctest --test-dir build/test --output-on-failure -j"$(nproc)"
+
+# Sanitizer runs, each in a build tree of its own (presets in CMakePresets.json): AddressSanitizer
+# with UndefinedBehaviorSanitizer over the unit, offscreen, timer and clock tests and one soak of
+# the real program; ThreadSanitizer over the clock and the timer, which need no Qt.
+sanitizer_run() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)"
+  ctest --preset "$preset" -j"$(nproc)"
+}
+sanitizer_run asan
+sanitizer_run tsan

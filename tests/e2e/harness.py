@@ -509,6 +509,20 @@ def stop_process(proc, grace=5.0):
             proc.wait(timeout=grace)
 
 
+def gl_driver_preload():
+    """With PLATONIC_PRELOAD_GL_DRIVER=1 (the sanitizer run): Mesa's software DRI driver preloaded
+    into the program, so it stays loaded to the end. Mesa unloads it when the display closes, and
+    LeakSanitizer would then report what the driver's own globals still point to as leaks from
+    an unknown module, which no suppression can name."""
+    if os.environ.get("PLATONIC_PRELOAD_GL_DRIVER") != "1":
+        return {}
+    import glob
+    drivers = sorted(glob.glob("/usr/lib/*/dri/swrast_dri.so"))
+    if not drivers:
+        raise RuntimeError("PLATONIC_PRELOAD_GL_DRIVER: no swrast_dri.so found")
+    return {"LD_PRELOAD": drivers[0]}
+
+
 class App:
     """One run of the program on a session."""
 
@@ -518,6 +532,7 @@ class App:
         self.x = session
         self.log_path = os.path.join(session.tmp, f"platonic-{time.monotonic_ns()}.log")
         run_env = dict(session.env)
+        run_env.update(gl_driver_preload())
         for key, value in (env or {}).items():
             if value is None:
                 run_env.pop(key, None)
