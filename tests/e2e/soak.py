@@ -45,8 +45,7 @@ class Soak:
         self.app.activate()
         self.x.key("F10")
         self.app.wait_popup()
-        # F10 opens the first menu with no item current: the first Down selects "Тетраэдр".
-        for _ in range(1 + self.rng.randrange(5)):
+        for _ in range(self.rng.randrange(5)):
             self.x.key("Down")
         self.x.key("Return")
         self.app.wait_no_popup()
