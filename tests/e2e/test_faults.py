@@ -83,6 +83,24 @@ class LostDisplayTest(FaultTestCase):
         self.assertIn(LOST, app.log())
 
 
+class EscapingErrorTest(FaultTestCase):
+    """A paint handler that throws (glClear from a preloaded library, PLATONIC_THROWING_GL)."""
+
+    def test_an_error_escaping_a_handler_ends_it_with_a_message(self):
+        shim = os.environ.get("PLATONIC_THROWING_GL")
+        if not shim:
+            self.skipTest("PLATONIC_THROWING_GL names no library (ctest sets it)")
+        self.new_session()
+        app = self.launch({"LD_PRELOAD": shim})
+        # It paints 19 frames, then the 20th throws.
+        status = app.wait_exit(EXIT_WAIT)
+        log = app.log()
+        self.assertIsNotNone(status, "still running after the handler threw")
+        self.assertEqual(status, 1, f"status {status}; log: {log}")
+        self.assertIn("an error escaped an event handler (glClear failed on purpose)", log)
+        self.assertEqual(app.leftovers(), [])
+
+
 class SignalTest(FaultTestCase):
     # (signal, expected status): each ends the program as closing its main window does.
     CASES = [(signal.SIGTERM, 0), (signal.SIGHUP, 0), (signal.SIGINT, 0)]
