@@ -56,8 +56,8 @@ class Soak:
             self.x.key(self.rng.choice(HARMLESS_KEYS))
         self.app.check_alive()
 
-    def resize(self):
-        kind = self.rng.choice(["zero", "one", "large", "random", "random"])
+    def resize(self, kind=None):
+        kind = kind or self.rng.choice(["zero", "one", "large", "random", "random"])
         if kind == "zero":
             size = (STANDARD_CLIENT[0], self.bar)  # the menu bar and a GL area of no height
         elif kind == "one":
@@ -121,6 +121,13 @@ class Soak:
         self.standard_size()
         self.bar = self.app.menu_bar_height(self.app.client_shot())
         H.self_check(5 < self.bar < STANDARD_CLIENT[1] // 2, f"menu bar height {self.bar}")
+        # Every kind of action once first, the extreme sizes included: the memory read after the
+        # first minute then already holds what each needs at most (the allocator keeps freed
+        # memory for reuse), and a later rise means something grows with use.
+        for kind in ("zero", "one", "large"):
+            self.resize(kind)
+        for action, _ in self.ACTIONS:
+            action(self)
         actions = [a for a, weight in self.ACTIONS for _ in range(weight)]
         next_checkpoint = self.start + checkpoint_every
         while time.monotonic() - self.start < seconds:
