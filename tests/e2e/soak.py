@@ -135,7 +135,8 @@ class Soak:
             action(self)
             self.counts[action.__name__] = self.counts.get(action.__name__, 0) + 1
             self.app.check_alive()
-            if time.monotonic() >= next_checkpoint:
+            now = time.monotonic()
+            if now >= next_checkpoint and now - self.start < seconds:
                 self.checkpoint()
                 next_checkpoint += checkpoint_every
         self.checkpoint()
