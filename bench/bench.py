@@ -430,13 +430,16 @@ def table(opts, data):
     def pair_row(name, pairs, key, fmt, goal=None, check=None):
         prog = median(p["program"].get(key) for p in pairs)
         base = median(p["baseline"].get(key) for p in pairs)
-        ratio = median(p["program"][key] / p["baseline"][key] for p in pairs
-                       if p["program"].get(key) is not None and p["baseline"].get(key))
+        ratios = [p["program"][key] / p["baseline"][key] for p in pairs
+                  if p["program"].get(key) is not None and p["baseline"].get(key)]
+        ratio = median(ratios)
         verdict = ""
         if check is not None and prog is not None:
             verdict = "ok" if check(prog, base, ratio) else "MISSED"
+        # The pairs' spread beside the median ratio: on a shared machine it shows the noise.
+        spread = f" ({min(ratios):.2f}-{max(ratios):.2f})" if len(ratios) > 1 else ""
         rows.append((name, fmt.format(prog), fmt.format(base),
-                     f"{ratio:.3f}" if ratio is not None else "-", goal or "", verdict))
+                     f"{ratio:.3f}{spread}" if ratio is not None else "-", goal or "", verdict))
 
     first = data["pairs"].get(DESIGNED, []) + data["launches"]
     pair_row("launch to first frame swapped, ms", first, "launch_ms", "{:.1f}", "ratio <= 1.3",
@@ -479,7 +482,7 @@ def table(opts, data):
 
 
 def format_rows(rows):
-    head = ("figure", "program", "baseline", "ratio", "goal", "")
+    head = ("figure", "program", "baseline", "ratio (pairs' range)", "goal", "")
     widths = [max(len(r[i]) for r in rows + [head]) for i in range(6)]
     lines = []
     for r in [head] + rows:
