@@ -4,7 +4,8 @@
 
 #include "FormWindow.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The fallback repaint request where no eventfd could be made.
+const auto kRepaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 DeviceContext* currentDc = nullptr;
 
@@ -69,8 +73,7 @@ void GlSurface::requestPaint() {
     const ssize_t written = write(wakeFd_, &one, sizeof one);
     static_cast<void>(written);  // only a full counter fails, and then a wake is already due
   } else {
-    QMetaObject::invokeMethod(
-        this, [this] { paintRequested(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new QEvent(kRepaintEvent));
   }
 }
 
@@ -113,6 +116,14 @@ void GlSurface::paintNow() {
   if (form_.OnPaint) {
     form_.OnPaint(&form_);
   }
+}
+
+bool GlSurface::event(QEvent* e) {
+  if (e->type() == kRepaintEvent) {
+    paintRequested();
+    return true;
+  }
+  return QWindow::event(e);
 }
 
 void GlSurface::exposeEvent(QExposeEvent* /*e*/) { paintNow(); }

@@ -47,6 +47,7 @@ public:
   [[nodiscard]] QSize deviceSize() const;
 
 protected:
+  bool event(QEvent* e) override;
   void exposeEvent(QExposeEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
