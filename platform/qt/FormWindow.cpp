@@ -180,8 +180,11 @@ void FormWindow::keyFromAnywhere(QKeyEvent* e) {
   }
   form_.OnKeyDown(&form_, key, shiftState(e->modifiers()));
   if (key == VK_F10 && form_.Menu != nullptr && !menuBar()->actions().isEmpty()) {
-    // F10 opens the first menu with its first item current, as every keyboard path does.
+    // F10 opens the first menu with its first item current, as every keyboard path does. The
+    // bar takes the focus, as it does after Alt, so that once the arrows reach a title without a
+    // menu ("О программе...") Return and Escape still go to the bar.
     QAction* first = menuBar()->actions().first();
+    menuBar()->setFocus(Qt::MenuBarFocusReason);
     menuBar()->setActiveAction(first);
     if (QMenu* menu = first->menu(); menu != nullptr && !menu->actions().isEmpty()) {
       menu->setActiveAction(menu->actions().first());

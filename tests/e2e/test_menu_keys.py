@@ -7,7 +7,7 @@ states a user leaves the window in."""
 
 import harness as H
 
-PLATON, COLOUR = 0, 1  # menu-bar titles "Платон" and "Цвет"
+PLATON, COLOUR, ABOUT = 0, 1, 3  # menu-bar titles "Платон", "Цвет" and "О программе..."
 ITEMS = {PLATON: 5, COLOUR: 7}
 
 # (path, keys, title whose menu opens)
@@ -18,6 +18,13 @@ OPENING_PATHS = [
     ("Alt, Right, Down", ["alt", "Right", "Down"], COLOUR),
     ("F10, Right", ["F10", "Right"], COLOUR),
     ("Alt, Down, Right", ["alt", "Down", "Right"], COLOUR),
+]
+
+# (path, keys that leave the About title current)
+ABOUT_PATHS = [
+    ("F10, Right x3", ["F10", "Right", "Right", "Right"]),
+    ("Alt, Right x3", ["alt", "Right", "Right", "Right"]),
+    ("Alt, Down, Left", ["alt", "Down", "Left"]),
 ]
 
 
@@ -84,6 +91,27 @@ class MenuKeysTest(H.SessionTestCase):
                     for k in keys:
                         self.x.key(k)
                     self.check_open_menu(app, titles, title, path)
+                finally:
+                    app.stop()
+
+    def test_every_keyboard_path_reaches_the_title_without_a_menu(self):
+        # "О программе..." has no menu: arrows reach it from an open menu or from the bare bar,
+        # and Return there shows About.
+        for path, keys in ABOUT_PATHS:
+            with self.subTest(path=path):
+                app = self.start_app()
+                try:
+                    titles = app.menu_titles()
+                    for k in keys:
+                        self.x.key(k)
+                    H.wait_until(lambda: app.highlighted_title(titles) == ABOUT,
+                                 what=f"the About title highlighted after {path}")
+                    self.assertEqual(app.popup_menus(), [], f"no menu open after {path}")
+                    self.x.key("Return")
+                    H.wait_until(lambda: [w for w in self.x.find_windows(H.ABOUT_TITLE,
+                                                                         pid=app.proc.pid)
+                                          if self.x.is_viewable(w)],
+                                 what=f"About shown by Return after {path}")
                 finally:
                     app.stop()
 
