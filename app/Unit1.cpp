@@ -8,6 +8,9 @@
 
 #include <GL/gl.h>
 
+#include <string>
+#include <utility>
+
 TfrmGL* frmGL = nullptr;
 
 namespace {
@@ -15,9 +18,10 @@ namespace {
 using Handler = void (TfrmGL::*)(TObject*);
 
 // Captions carry no '&': the menu bar gives each item its mnemonic when it is built
-// (AutoMnemonics, platform/Mnemonics.cpp).
-void bindItem(TfrmGL& form, TMenuItem& item, const char* caption, Handler handler) {
-  item.Caption = caption;
+// (AutoMnemonics, platform/Mnemonics.cpp). The caption is moved in: GCC 12 at -O3 warns
+// (-Wrestrict, a false positive) on assigning it from a C string here.
+void bindItem(TfrmGL& form, TMenuItem& item, std::string caption, Handler handler) {
+  item.Caption = std::move(caption);
   item.OnClick = [&form, handler](TObject* sender) { (form.*handler)(sender); };
 }
 
