@@ -56,6 +56,20 @@ class WaylandTest(unittest.TestCase):
         ppm = subprocess.run(["convert", shots[0], "ppm:-"], capture_output=True, check=True)
         return H.parse_ppm(ppm.stdout)
 
+    def start_logging_protocol(self):
+        """Starts the program with its client side of the Wayland protocol logged; returns the
+        process and the log's path."""
+        log_path = os.path.join(self.tmp, "protocol.log")
+        log = open(log_path, "wb")
+        self.addCleanup(log.close)
+        app = subprocess.Popen(
+            [H.PROGRAM], env=dict(self.env, WAYLAND_DISPLAY=self.SOCKET,
+                                  XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client"),
+            cwd=self.tmp, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+            preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, app)
+        return app, log_path
+
     def test_window_shows_the_red_model_on_the_clear_colour(self):
         log = open(os.path.join(self.tmp, "platonic.log"), "wb")
         self.addCleanup(log.close)
@@ -83,15 +97,7 @@ class WaylandTest(unittest.TestCase):
     def test_window_names_the_desktop_entry(self):
         # A compositor matches a window to its desktop entry by the toplevel's app id; the
         # client's own protocol log shows the request as sent.
-        log_path = os.path.join(self.tmp, "protocol.log")
-        log = open(log_path, "wb")
-        self.addCleanup(log.close)
-        app = subprocess.Popen(
-            [H.PROGRAM], env=dict(self.env, WAYLAND_DISPLAY=self.SOCKET,
-                                  XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client"),
-            cwd=self.tmp, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-            preexec_fn=H.child_setup)
-        self.addCleanup(H.stop_process, app)
+        app, log_path = self.start_logging_protocol()
 
         def app_ids():
             H.self_check(app.poll() is None, f"program exited with {app.returncode}")
@@ -108,15 +114,7 @@ class WaylandTest(unittest.TestCase):
         bus = H.SessionBus(session)
         self.addCleanup(bus.stop)
         bus.enable_accessibility()
-        log_path = os.path.join(self.tmp, "protocol.log")
-        log = open(log_path, "wb")
-        self.addCleanup(log.close)
-        app = subprocess.Popen(
-            [H.PROGRAM], env=dict(self.env, WAYLAND_DISPLAY=self.SOCKET,
-                                  XDG_SESSION_TYPE="wayland", WAYLAND_DEBUG="client"),
-            cwd=self.tmp, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-            preexec_fn=H.child_setup)
-        self.addCleanup(H.stop_process, app)
+        app, log_path = self.start_logging_protocol()
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.address
         import pyatspi  # pylint: disable=import-outside-toplevel
 
