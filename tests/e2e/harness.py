@@ -555,12 +555,8 @@ class App:
         return self.proc.poll() is None
 
     def wait_main_window(self):
-        def found():
-            if not self.alive():
-                raise AssertionError(f"program exited with {self.proc.returncode}: {self.log()}")
-            ids = self.x.find_windows(MAIN_TITLE, pid=self.proc.pid)
-            return ids[0] if ids else None
-        self.wid = wait_until(found, what="the main window")
+        """Until the main window is mapped, placed in its frame and shows the model."""
+        self.wait_mapped()
         if self.x.wm:
             wait_until(lambda: self.x.frame_extents(self.wid), what="the window manager's frame")
             # The program fits its outer size once it knows the frame; wait until the frame
