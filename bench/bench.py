@@ -211,16 +211,6 @@ class Session:
                 return wid
         return None
 
-    def largest_window(self, wid):
-        """(width, height) of the largest window in the tree under and including `wid`."""
-        best = (0, 0)
-        for m in re.finditer(r"\s(\d+)x(\d+)\+-?\d+\+-?\d+", self.x(["xwininfo", "-id", wid,
-                                                                    "-tree"])):
-            size = (int(m.group(1)), int(m.group(2)))
-            if size[0] * size[1] > best[0] * best[1]:
-                best = size
-        return best
-
     def inner_tree(self, wid):
         """(width, height) of the largest window strictly under `wid`: the program's GL area."""
         best = (0, 0)
