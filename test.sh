@@ -9,7 +9,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # Its own build tree: ./run.sh builds the program alone in build/run.
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
-ctest --test-dir build/test --output-on-failure -j"$(nproc)"
+# Tests without a timeout of their own (the gtest cases) get five minutes each.
+ctest --test-dir build/test --output-on-failure -j"$(nproc)" --timeout 300
 
 # Sanitizer runs, each in a build tree of its own (presets in CMakePresets.json): AddressSanitizer
 # with UndefinedBehaviorSanitizer over the unit, offscreen, timer and clock tests and one soak of
@@ -18,7 +19,7 @@ sanitizer_run() {
   local preset=$1
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"
-  ctest --preset "$preset" -j"$(nproc)"
+  ctest --preset "$preset" -j"$(nproc)" --timeout 300
 }
 sanitizer_run asan
 sanitizer_run tsan
