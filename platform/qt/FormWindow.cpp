@@ -8,12 +8,13 @@
 
 #include "platform/Mnemonics.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 
 FormWindow::FormWindow(TForm& form)
@@ -219,11 +220,16 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
 void FormWindow::keyPressEvent(QKeyEvent* e) { keyFromAnywhere(e); }
 
 bool FormWindow::event(QEvent* e) {
-  if (e->type() == QEvent::WindowDeactivate && form_.OnDeactivate) {
-    // Only another window of this program deactivates a form; switching applications does not.
-    QWidget* now = QApplication::activeWindow();
-    if (now != nullptr && now != this) {
-      form_.OnDeactivate(&form_);
+  // Only another window of this program deactivates a form; switching applications does not.
+  // The program's active form is the one activated last: it is deactivated when another of its
+  // forms becomes active, even if something else (another application, or nothing while the
+  // main window was minimised with its dialog) was active in between.
+  static QPointer<FormWindow> lastActive;
+  if (e->type() == QEvent::WindowActivate && lastActive != this) {
+    const QPointer<FormWindow> previous = lastActive;
+    lastActive = this;
+    if (previous != nullptr && previous->isVisible() && previous->form_.OnDeactivate) {
+      previous->form_.OnDeactivate(&previous->form_);
     }
   }
   return QMainWindow::event(e);

@@ -142,6 +142,56 @@ class AboutTest(H.SessionTestCase):
         self.x.click(cx + cw - 20, cy + ch - 20)
         H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide")
 
+    def start_other_application(self):
+        other = subprocess.Popen(["xmessage", "-geometry", "+650+550", "another application"],
+                                 env=self.x.env, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, other)
+        def other_window():
+            out = self.x.run(["xdotool", "search", "--onlyvisible", "--classname", "xmessage"],
+                             check=False)
+            return out.split()[0] if out.split() else None
+        return H.wait_until(other_window, what="the other application's window")
+
+    def test_main_window_active_again_hides_about(self):
+        # Ways back to the main window while About is shown, with something other than About
+        # active in between: the main window becoming active hides About all the same.
+        def via_minimise(app, about):
+            # Minimising the main window takes its dialog along; restoring it brings both.
+            self.x.xdotool("windowminimize", "--sync", app.wid)
+            H.wait_until(lambda: not self.x.is_viewable(app.wid), what="the main window minimised")
+            H.wait_until(lambda: not self.x.is_viewable(about), what="About minimised with it")
+            H.wait_until(lambda: self.x.active_window() != int(about), what="About to lose focus")
+            app.activate()
+
+        def via_other_application(app, about):
+            other = self.start_other_application()
+            self.x.xdotool("windowactivate", "--sync", other)
+            H.wait_until(lambda: self.x.active_window() == int(other),
+                         what="the other application to become active")
+            self.assertTrue(self.x.is_viewable(about))
+            cx, cy, cw, ch = self.x.client_geometry(app.wid)
+            self.x.click(cx + cw - 20, cy + ch - 20)
+
+        for name, way_back in [("minimised and restored", via_minimise),
+                               ("from another application", via_other_application)]:
+            with self.subTest(way=name):
+                app = self.start_app()
+                try:
+                    about = self.open_about(app, app.menu_titles())
+                    H.wait_until(lambda: self.x.active_window() == int(about),
+                                 what="About to become active")
+                    way_back(app, about)
+                    H.wait_until(lambda: self.x.active_window() == int(app.wid),
+                                 what="the main window to become active")
+                    H.wait_until(lambda: not self.x.is_viewable(about),
+                                 what=f"About to hide once the main window is active ({name})")
+                    self.x.key("Escape")
+                    self.assertEqual(app.wait_exit(), 0, "Escape on the main window afterwards")
+                finally:
+                    app.stop()
+
 
 if __name__ == "__main__":
     H.main()
