@@ -114,16 +114,7 @@ class AboutTest(H.SessionTestCase):
         about = self.open_about(app, app.menu_titles())
         H.wait_until(lambda: self.x.active_window() == int(about), what="About to become active")
 
-        other = subprocess.Popen(["xmessage", "-geometry", "+650+550", "another application"],
-                                 env=self.x.env, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                 preexec_fn=H.child_setup)
-        self.addCleanup(H.stop_process, other)
-        def other_window():
-            out = self.x.run(["xdotool", "search", "--onlyvisible", "--classname", "xmessage"],
-                             check=False)
-            return out.split()[0] if out.split() else None
-        other_wid = H.wait_until(other_window, what="the other application's window")
+        other_wid = self.start_other_application()
         self.x.xdotool("windowactivate", "--sync", other_wid)
         H.wait_until(lambda: self.x.active_window() == int(other_wid),
                      what="the other application to become active")

@@ -82,39 +82,36 @@ class MenuKeysTest(H.SessionTestCase):
         self.x.key("Escape")
         self.assertEqual(app.wait_exit(), 0)
 
-    def test_every_keyboard_path_opens_a_menu_on_its_first_item(self):
-        for path, keys, title in OPENING_PATHS:
+    def on_each_path(self, paths, check):
+        """For each (path, keys, *rest): a fresh start, the keys, then check(app, titles, path,
+        *rest)."""
+        for path, keys, *rest in paths:
             with self.subTest(path=path):
                 app = self.start_app()
                 try:
                     titles = app.menu_titles()
                     for k in keys:
                         self.x.key(k)
-                    self.check_open_menu(app, titles, title, path)
+                    check(app, titles, path, *rest)
                 finally:
                     app.stop()
+
+    def test_every_keyboard_path_opens_a_menu_on_its_first_item(self):
+        self.on_each_path(OPENING_PATHS, lambda app, titles, path, title:
+                          self.check_open_menu(app, titles, title, path))
 
     def test_every_keyboard_path_reaches_the_title_without_a_menu(self):
         # "О программе..." has no menu: arrows reach it from an open menu or from the bare bar,
         # and Return there shows About.
-        for path, keys in ABOUT_PATHS:
-            with self.subTest(path=path):
-                app = self.start_app()
-                try:
-                    titles = app.menu_titles()
-                    for k in keys:
-                        self.x.key(k)
-                    H.wait_until(lambda: app.highlighted_title(titles) == ABOUT,
-                                 what=f"the About title highlighted after {path}")
-                    self.assertEqual(app.popup_menus(), [], f"no menu open after {path}")
-                    self.x.key("Return")
-                    H.wait_until(lambda: [w for w in self.x.find_windows(H.ABOUT_TITLE,
-                                                                         pid=app.proc.pid)
-                                          if self.x.is_viewable(w)],
-                                 what=f"About shown by Return after {path}")
-                finally:
-                    app.stop()
-
+        def return_shows_about(app, titles, path):
+            H.wait_until(lambda: app.highlighted_title(titles) == ABOUT,
+                         what=f"the About title highlighted after {path}")
+            self.assertEqual(app.popup_menus(), [], f"no menu open after {path}")
+            self.x.key("Return")
+            H.wait_until(lambda: [w for w in self.x.find_windows(H.ABOUT_TITLE, pid=app.proc.pid)
+                                  if self.x.is_viewable(w)],
+                         what=f"About shown by Return after {path}")
+        self.on_each_path(ABOUT_PATHS, return_shows_about)
 
 if __name__ == "__main__":
     H.main()
