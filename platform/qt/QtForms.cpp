@@ -95,7 +95,11 @@ public:
   }
 };
 
-// Every size of the program's icon built into it under :/icons (none in builds without it), read
+// Qt's X11 backend puts no size above this into the window's icon property; larger images
+// would be decoded at every start for nothing.
+constexpr int kLargestWindowIcon = 128;
+
+// The sizes of the program's icon built into it under :/icons (none in builds without it), read
 // as PNG: QIcon::addFile would first offer each file to every image-format plugin installed.
 QIcon programIcon() {
   QIcon icon;
@@ -104,6 +108,9 @@ QIcon programIcon() {
   while (it.hasNext()) {
     QImageReader reader(it.next(), "png");
     reader.setAutoDetectImageFormat(false);
+    if (reader.size().width() > kLargestWindowIcon) {
+      continue;  // the header alone tells the size
+    }
     const QImage image = reader.read();
     if (!image.isNull()) {
       icon.addPixmap(QPixmap::fromImage(image));
