@@ -1,6 +1,8 @@
 // The periodic timer over one std::thread per timer, with absolute deadlines.
 #include "MMSystem.h"
 
+#include "TickSchedule.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -11,10 +13,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Past this much lateness the timer resynchronises instead of running every missed tick.
-constexpr auto kMaxCatchUp = std::chrono::seconds(1);
+using tick::Clock;
 
 struct Timer {
   UINT id = 0;
@@ -43,11 +42,7 @@ struct Timer {
       if (!periodic || stopping) {
         return;
       }
-      due += period;
-      const Clock::time_point now = Clock::now();
-      if (now - due > kMaxCatchUp) {
-        due = now + period;
-      }
+      due = tick::NextDue(due, period, Clock::now());
     }
   }
 };
