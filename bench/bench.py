@@ -17,14 +17,16 @@ import json
 import mmap
 import os
 import re
-import shutil
 import signal
 import statistics
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness.processes import stop_process  # noqa: E402
+from harness.xsession import XSession  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 SWAP_RING = 1 << 16
@@ -133,111 +135,34 @@ def status(pid):
     return values
 
 
-# ---- the X session ----
+# ---- the X session (the end-to-end tests' own) ----
 
-class Session:
-    """A private Xvfb with openbox; its environment is a desktop's without the caller's settings."""
-
-    def __init__(self, server_cpus):
-        self.tmp = tempfile.mkdtemp(prefix="platonic-bench-")
-        self.server_cpus = server_cpus
-        self.xvfb = self.openbox = None
-        self.env = None
-
-    def start(self):
-        read_fd, write_fd = os.pipe()
-        args = ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"]
-        self.xvfb = self.spawn(args, self.server_cpus, env=None, pass_fds=(write_fd,),
-                               log="xvfb.log")
-        os.close(write_fd)
-        number = b""
-        deadline = time.monotonic() + WAIT
-        while not number.endswith(b"\n"):
-            if self.xvfb.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("Xvfb did not start: " + self.log("xvfb.log"))
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb closed -displayfd: " + self.log("xvfb.log"))
-            number += chunk
-        os.close(read_fd)
-        runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env = {k: v for k, v in os.environ.items()
-                    if not k.startswith(("QT_", "XDG_", "WAYLAND_", "LP_", "GALLIUM_", "LIBGL_",
-                                         "MESA_", "LD_"))
-                    and k not in ("DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "AT_SPI_BUS_ADDRESS")}
-        self.env.update(DISPLAY=":" + number.decode().strip(), XDG_RUNTIME_DIR=runtime,
-                        HOME=self.tmp, XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
-                        LANG="C.UTF-8")
-        self.env.pop("LC_ALL", None)
-        os.makedirs(os.path.join(self.tmp, "config", "openbox"))
-        self.openbox = self.spawn(["openbox", "--sm-disable"], self.server_cpus, env=self.env,
-                                  log="openbox.log")
-        wait_until(lambda: "window id #" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
-                   "openbox to manage the screen")
-        return self
-
-    def spawn(self, args, cpus, env, log, pass_fds=()):
-        with open(os.path.join(self.tmp, log), "ab") as out:
-            return subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=subprocess.STDOUT, pass_fds=pass_fds,
-                                    start_new_session=True,
-                                    preexec_fn=(lambda: os.sched_setaffinity(0, cpus))
-                                    if cpus else None)
-
-    def stop(self):
-        for proc in (self.openbox, self.xvfb):
-            stop(proc)
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def log(self, name):
-        try:
-            with open(os.path.join(self.tmp, name), "rb") as f:
-                return f.read().decode(errors="replace")[-2000:]
-        except OSError:
-            return ""
-
-    def x(self, args):
-        r = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                           timeout=WAIT, check=False)
-        return r.stdout.decode(errors="replace")
-
-    def window_of(self, pid):
-        """The viewable, managed top-level window of a process (by _NET_WM_PID), or None."""
-        for wid in self.x(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).split():
-            info = self.x(["xwininfo", "-id", wid])
-            if "Map State: IsViewable" in info and "Override Redirect State: no" in info:
-                return wid
-        return None
-
-    def inner_tree(self, wid):
-        """(width, height) of the largest window strictly under `wid`: the program's GL area."""
-        best = (0, 0)
-        lines = self.x(["xwininfo", "-id", wid, "-tree"]).splitlines()
-        for line in lines:
-            m = re.match(r"\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+", line)
-            if m:
-                size = (int(m.group(1)), int(m.group(2)))
-                if size[0] * size[1] > best[0] * best[1]:
-                    best = size
-        return best
-
-    def frame_extents(self, wid):
-        out = self.x(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"])
-        nums = [int(v) for v in re.findall(r"\d+", out.partition("=")[2])]
-        return nums if len(nums) == 4 else [0, 0, 0, 0]
+def start_session(server_cpus):
+    """A private Xvfb of SCREEN's size with its D-Bus session bus and openbox, pinned to
+    `server_cpus`; its environment is a desktop's without the caller's settings."""
+    return XSession(wm=True, screen=SCREEN, cpus=server_cpus, prefix="platonic-bench-").start()
 
 
-def stop(proc, grace=5.0):
-    if proc is None or proc.poll() is not None:
-        return
-    proc.terminate()
-    try:
-        proc.wait(grace)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+def window_of(session, pid):
+    """The viewable, managed top-level window of a process (by _NET_WM_PID), or None."""
+    out = session.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
+    for wid in out.split():
+        info = session.run(["xwininfo", "-id", wid], check=False)
+        if "Map State: IsViewable" in info and "Override Redirect State: no" in info:
+            return wid
+    return None
+
+
+def inner_tree(session, wid):
+    """(width, height) of the largest window strictly under `wid`: the program's GL area."""
+    best = (0, 0)
+    for line in session.run(["xwininfo", "-id", wid, "-tree"], check=False).splitlines():
+        m = re.match(r"\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)\+-?\d+\+-?\d+", line)
+        if m:
+            size = (int(m.group(1)), int(m.group(2)))
+            if size[0] * size[1] > best[0] * best[1]:
+                best = size
+    return best
 
 
 def wait_until(predicate, what, timeout=WAIT):
@@ -298,11 +223,11 @@ class Bench:
             if launch_only:
                 return result
             if kind == "program":
-                wid = wait_until(lambda: s.window_of(proc.pid), "the program's window")
+                wid = wait_until(lambda: window_of(s, proc.pid), "the program's window")
                 if tuple(outer) != DESIGNED:
-                    l, r, t, b = s.frame_extents(wid)
-                    s.x(["xdotool", "windowsize", wid, str(outer[0] - l - r),
-                         str(outer[1] - t - b)])
+                    l, r, t, b = s.frame_extents(wid) or (0, 0, 0, 0)
+                    s.run(["xdotool", "windowsize", wid, str(outer[0] - l - r),
+                           str(outer[1] - t - b)], check=False)
                 result["gl"] = list(self.settled_gl(wid))
             else:
                 result["gl"] = list(gl)
@@ -332,7 +257,7 @@ class Bench:
                 result["own_allocs_per_frame"] = (a1[0] - a0[0] - (a1[3] - a0[3])) / (n1 - n0)
             return result
         finally:
-            stop(proc)
+            stop_process(proc)
             swaps.close()
             if allocs:
                 allocs.close()
@@ -345,7 +270,7 @@ class Bench:
         last, since = None, time.monotonic()
         deadline = since + WAIT
         while time.monotonic() < deadline:
-            size = self.session.inner_tree(wid)
+            size = inner_tree(self.session, wid)
             if size != last:
                 last, since = size, time.monotonic()
             elif time.monotonic() - since > 0.3:
@@ -364,7 +289,7 @@ def progress(r):
 # ---- the whole benchmark ----
 
 def measure(opts):
-    session = Session(opts.server_cpus).start()
+    session = start_session(opts.server_cpus)
     bench = Bench(opts, session)
     try:
         print("warm-up pair (with the allocation probe)", file=sys.stderr)
@@ -533,9 +458,6 @@ def main():
         else:
             rest = [c for c in opts.all_cpus if c not in opts.cpus]
             opts.server_cpus = rest[-2:] or None
-
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        raise SystemExit("no D-Bus session bus: run through bench/run.sh (dbus-run-session)")
 
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, on_signal)

@@ -9,4 +9,4 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" dbus-daemon
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 cmake --build build/bench -j"$(nproc)" --target platonic bench_glx_baseline bench_clock \
   bench_swap_probe bench_alloc_probe >/dev/null
-exec dbus-run-session -- python3 bench/bench.py "$@"
+exec python3 bench/bench.py "$@"

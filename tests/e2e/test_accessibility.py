@@ -33,7 +33,7 @@ class AccessibilityTest(H.SessionTestCase):
         try:
             # The screen reader is running before the program starts: Qt 6.4 looks at the
             # switch when it starts (and when the accessibility bus appears), not later.
-            cls.bus = H.SessionBus(cls.x)
+            cls.bus = cls.x.bus
             cls.bus.enable_accessibility()
         except BaseException:
             cls.x.stop()
@@ -56,7 +56,6 @@ class AccessibilityTest(H.SessionTestCase):
         cls.pyatspi.Registry.deregisterEventListener(
             cls.listener, "object:property-change:accessible-name",
             "object:property-change:accessible-description")
-        cls.bus.stop()
         super().tearDownClass()
 
     # -- the client's side --

@@ -129,9 +129,7 @@ class SignalTest(FaultTestCase):
 
 class NoDisplayTest(FaultTestCase):
     def run_without(self, env_changes, tmp):
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k != "DISPLAY"}
-        env.update(HOME=tmp, XDG_RUNTIME_DIR=tmp, LC_ALL="C.UTF-8")
+        env = H.clean_environment(tmp, tmp)
         env.update(env_changes)
         r = subprocess.run([H.PROGRAM], env=env, stdin=subprocess.DEVNULL, capture_output=True,
                            timeout=EXIT_WAIT, cwd=tmp)

@@ -27,10 +27,7 @@ class WaylandTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
         self.runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime, 0o700)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("QT_", "XDG_", "WAYLAND_")) and k != "DISPLAY"}
-        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.tmp, LC_ALL="C.UTF-8")
-        self.env = env
+        self.env = env = H.clean_environment(self.tmp, self.runtime)
         self.weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
              "--width=1024", "--height=768", f"--socket={self.SOCKET}"],

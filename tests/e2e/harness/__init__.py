@@ -1,0 +1,28 @@
+"""Runs the real program on a private X server and drives it like a user.
+
+Each test class gets its own X session (Xvfb with its own display, a D-Bus session bus,
+optionally openbox), or each test one with SESSION_PER_TEST, and a fresh copy of the program per
+test. Input goes through xdotool as real X events; pictures come from ImageMagick's `import`.
+
+The parts, one module each:
+  images     binary PPM pictures and the colours and runs the tests read from them
+  processes  starting and stopping processes, waiting, process sessions, the D-Bus session bus
+  xsession   the private X session and the X tools (also used by the benchmark)
+  driver     the program under test: its windows, menus, keys and how it ends
+  case       the base test class and the entry point of every test file
+
+Everything is importable from here under the names the tests use (harness.wait_until,
+harness.App, ...). PROGRAM is the program under test.
+"""
+
+PROGRAM = None
+
+from .images import (CLEAR_RGB, HIGHLIGHT_RGB, LIME, Image, diff_count, dominant,  # noqa: E402
+                     highlight_runs, is_clear, is_highlight, is_text, mean, memo_text_rows,
+                     model_pixels, parse_ppm, text_runs)
+from .processes import (POLL, WAIT, SessionBus, child_setup, command_of,  # noqa: E402
+                        read_announcement, self_check, session_members, stop_process, wait_until)
+from .xsession import SCREEN_H, SCREEN_W, XSession, clean_environment  # noqa: E402
+from .driver import (ABOUT_OUTER, ABOUT_POS, ABOUT_TITLE, MAIN_OUTER, MAIN_TITLE, App,  # noqa: E402
+                     gl_driver_preload, program)
+from .case import SessionTestCase, main, program_path  # noqa: E402
