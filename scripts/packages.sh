@@ -10,8 +10,10 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils
   x11-xserver-utils imagemagick python3 qt6-wayland weston "${PACKAGE_PACKAGES[@]}"
   desktop-file-utils appstream lintian libglib2.0-bin fonts-urw-base35)
-# A screen reader's view of the program: a private session bus and an AT-SPI client.
-TEST_PACKAGES+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
+# A screen reader's view of the program: a private session bus and an AT-SPI client. dbus-x11,
+# as most X11 desktops have it, starts a bus for a display when a program has none: the tests
+# see what that leaves behind.
+TEST_PACKAGES+=(dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
 
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
 ensure_packages() {

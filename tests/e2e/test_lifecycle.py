@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Starting and quitting: many short runs ended by Escape, and the window manager's close button
 with nothing else open, with a menu open and with About shown. Every run ends with status 0 and
-leaves no process behind.
+leaves no process behind. Without a session bus it leaves only the bus libdbus may start for the
+display, which ends with the display.
 
 PLATONIC_CYCLES sets the number of start-and-Escape runs (50 by default).
 """
 
 import os
+import shutil
 
 import harness as H
 
@@ -66,6 +68,34 @@ class LifecycleTest(H.SessionTestCase):
         self.click_close(app)
         self.assert_ended_cleanly(app, "the main window's close button with About shown")
         self.assertEqual(self.x.find_windows(H.ABOUT_TITLE, pid=app.proc.pid), [])
+
+    def test_without_a_session_bus(self):
+        # A display of its own: a bus started for it serves every later program on the display.
+        x = H.XSession(wm=True, bus=False).start()
+        app = H.App(x)
+        # Cleanups run last first: the display (and the bus started for it) before the program,
+        # whose process group holds that bus's keeper.
+        self.addCleanup(app.stop)
+        self.addCleanup(x.stop)
+        self.assertNotIn("DBUS_SESSION_BUS_ADDRESS", x.env)
+        wid = app.wait_main_window()
+        x.xdotool("windowactivate", "--sync", wid)
+        H.wait_until(lambda: x.active_window() == int(wid), what="the window to become active")
+        x.key("Escape")
+        self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
+        # With dbus-x11 libdbus starts a bus for the display (dbus-launch --autolaunch) at the
+        # program's first D-Bus call, and leaves its keeper, which ends it with the display, in
+        # the program's session. Nothing else stays.
+        buses = x.autolaunched_buses()
+        keepers = [p for p in app.leftovers()
+                   if (H.command_line(p) or [""])[:2] == ["dbus-launch", "--autolaunch"]]
+        self.assertEqual(app.leftovers(), keepers, "processes left behind besides a bus keeper")
+        self.assertEqual(len(keepers), len(buses), f"keepers {keepers}, buses {buses}")
+        if shutil.which("dbus-launch"):
+            self.assertEqual(len(buses), 1, "libdbus started a bus for the display")
+        x.kill_server()
+        H.wait_until(lambda: not app.leftovers() and not any(map(H.is_running, buses)),
+                     what="the display's bus and its keeper to end with the display")
 
 
 if __name__ == "__main__":

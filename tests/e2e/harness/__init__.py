@@ -20,8 +20,9 @@ PROGRAM = None
 from .images import (CLEAR_RGB, HIGHLIGHT_RGB, LIME, Image, diff_count, dominant,  # noqa: E402
                      highlight_runs, is_clear, is_highlight, is_text, mean, memo_text_rows,
                      model_pixels, parse_ppm, text_runs)
-from .processes import (POLL, WAIT, SessionBus, child_setup, command_of,  # noqa: E402
-                        read_announcement, self_check, session_members, stop_process, wait_until)
+from .processes import (POLL, WAIT, SessionBus, child_setup, command_line,  # noqa: E402
+                        command_of, is_running, read_announcement, self_check, session_members,
+                        stop_process, wait_until)
 from .xsession import SCREEN_H, SCREEN_W, XSession, clean_environment  # noqa: E402
 from .driver import (ABOUT_OUTER, ABOUT_POS, ABOUT_TITLE, MAIN_OUTER, MAIN_TITLE, App,  # noqa: E402
                      gl_driver_preload, program)

@@ -108,6 +108,24 @@ def session_members(sid):
     return members
 
 
+def is_running(pid):
+    """True while the process `pid` exists and is not a zombie."""
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            return f.read().rsplit(b")", 1)[1].split()[0] != b"Z"
+    except OSError:
+        return False
+
+
+def command_line(pid):
+    """The arguments of a process, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return [a.decode(errors="replace") for a in f.read().split(b"\0")[:-1]]
+    except OSError:
+        return None
+
+
 def command_of(pid):
     """The program name of a process (/proc/PID/comm), or None once it is gone."""
     try:

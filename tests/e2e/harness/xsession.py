@@ -5,8 +5,11 @@ manager, an environment of its own without the caller's desktop settings, and th
 benchmark both run the program on one.
 """
 
+import glob
 import os
+import re
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -114,13 +117,31 @@ class XSession:
         return "window id #" in out
 
     def stop(self):
-        """Stops the window manager, the bus and the server, each with whatever it started."""
+        """Stops the window manager, the bus and the server, each with whatever it started, and
+        a bus that libdbus started for the display (see autolaunched_buses)."""
         stop_process(self.openbox)
         if self.bus is not None:
             self.bus.stop()
         stop_process(self.xvfb)
         self.openbox = self.bus = self.xvfb = None
+        # Its keeper ends it once the display is gone; one whose keeper was killed would stay.
+        for pid in self.autolaunched_buses():
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def autolaunched_buses(self):
+        """Process ids of the buses libdbus started for this display for a program that had no
+        session bus (dbus-launch --autolaunch, from dbus-x11): each is recorded under the
+        session's HOME for the other programs on the display to find."""
+        pids = []
+        for path in glob.glob(os.path.join(self.tmp, ".dbus", "session-bus", "*")):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                pids += [int(v) for v in re.findall(r"^DBUS_SESSION_BUS_PID=(\d+)$", f.read(),
+                                                    re.MULTILINE)]
+        return pids
 
     def log(self, name):
         """The end of one of the session's log files."""
