@@ -33,25 +33,10 @@ class FaultTestCase(H.SessionTestCase):
     """A fresh server for every test: some of them kill it."""
 
     WM = False
-
-    @classmethod
-    def setUpClass(cls):
-        pass
-
-    @classmethod
-    def tearDownClass(cls):
-        pass
-
-    def new_session(self, wm=None):
-        session = H.XSession(wm=self.WM if wm is None else wm).start()
-        self.addCleanup(session.stop)
-        self.x = session
-        return session
+    SESSION_PER_TEST = True
 
     def launch(self, env=None):
-        app = H.App(self.x, env)
-        self.addCleanup(app.stop)
-        return app
+        return self.launch_app(env)
 
 
 class LostDisplayTest(FaultTestCase):
@@ -73,7 +58,6 @@ class LostDisplayTest(FaultTestCase):
                 self.assertEqual(app.leftovers(), [])
 
     def test_server_killed_while_the_window_is_being_mapped(self):
-        self.new_session()
         app = self.launch()
         app.wait_mapped()
         self.x.kill_server()
@@ -90,7 +74,6 @@ class EscapingErrorTest(FaultTestCase):
         shim = os.environ.get("PLATONIC_THROWING_GL")
         if not shim:
             self.skipTest("PLATONIC_THROWING_GL names no library (ctest sets it)")
-        self.new_session()
         app = self.launch({"LD_PRELOAD": shim})
         # It paints 19 frames, then the 20th throws.
         status = app.wait_exit(EXIT_WAIT)
@@ -106,7 +89,6 @@ class SignalTest(FaultTestCase):
     CASES = [(signal.SIGTERM, 0), (signal.SIGHUP, 0), (signal.SIGINT, 0)]
 
     def test_signals_end_it_like_closing_the_window(self):
-        self.new_session()
         for signum, expected in self.CASES:
             with self.subTest(signal=signum.name):
                 app = self.launch()
@@ -136,7 +118,7 @@ class NoDisplayTest(FaultTestCase):
         return r.returncode, (r.stdout + r.stderr).decode(errors="replace")
 
     def test_no_display_is_one_line_and_status_1(self):
-        self.new_session()  # only for its temporary folder; its display is not offered
+        # The test's session only for its temporary folder; its display is not offered.
         unused = ":" + str(int(self.x.display[1:]) + 1000)
         cases = [
             ("nothing set", {}),
@@ -155,7 +137,6 @@ class NoDisplayTest(FaultTestCase):
                 self.assertIn(NO_DISPLAY, lines[0])
 
     def test_a_platform_without_a_display_still_starts(self):
-        self.new_session()
         # The offscreen platform needs no display and never ends by itself: SIGTERM ends it.
         env = dict(self.x.env, QT_QPA_PLATFORM="offscreen")
         env.pop("DISPLAY")
@@ -177,7 +158,6 @@ class NoOpenGLTest(FaultTestCase):
     WM = True
 
     def test_window_and_menus_work_and_the_client_is_purple(self):
-        self.new_session()
         app = self.launch({"QT_XCB_GL_INTEGRATION": "none"})
         wid = app.wait_mapped()
         H.wait_until(lambda: self.x.frame_extents(wid), what="the window manager's frame")
