@@ -1,6 +1,6 @@
 // The form framework the windows are written against: an application object, forms with their
 // events, a main menu and a multi-line text box. Declared without any toolkit types; the toolkit
-// half lives in platform/qt (the program) and tests/support (the test double).
+// half lives in platform/qt (Linux), platform/win32 (Windows) and tests/support (the test double).
 #pragma once
 
 #include "WinApi.h"
@@ -29,8 +29,10 @@ constexpr TColor clLime = 0x00FF00;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clBtnFace = 0x8000000F;
 
+#ifndef _WIN32  // windows.h defines these, with the same values
 constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE RUSSIAN_CHARSET = 204;
+#endif
 
 struct TFont {
   std::string Name = "MS Sans Serif";
@@ -51,8 +53,10 @@ enum class TPosition { poDesigned, poScreenCenter };
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 
+#ifndef _WIN32  // windows.h defines these, with the same values
 constexpr WORD VK_ESCAPE = 0x1B;
 constexpr WORD VK_F10 = 0x79;
+#endif
 
 class TMenuItem : public TObject {
 public:

@@ -1,7 +1,20 @@
 // The periodic multimedia timer: a callback every `uDelay` ms on a thread of the timer's own.
+// On Windows it is winmm's; elsewhere platform/MMSystem.cpp implements it over std::thread.
 #pragma once
 
 #include "WinApi.h"
+
+#ifdef _WIN32
+
+#include <mmsystem.h>
+
+// winmm's timeKillEvent waits for a tick under way only when the timer was started with
+// TIME_KILL_SYNCHRONOUS (and returns at once when called from the tick itself). Every periodic
+// timer of the program is started that way, so the stop below holds on Windows too.
+#undef TIME_PERIODIC
+#define TIME_PERIODIC (0x0001U | TIME_KILL_SYNCHRONOUS)
+
+#else
 
 using MMRESULT = UINT;
 using LPTIMECALLBACK = void (*)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
@@ -26,5 +39,8 @@ MMRESULT timeKillEvent(UINT uTimerID);
 
 // Stops every timer still running, each as timeKillEvent would. For the ways out of the program
 // that skip the forms' own shut-down (a lost display, an error): the clock stops before anything
-// the ticks touch goes away.
+// the ticks touch goes away. (On Windows those ways out end the process at once, which ends the
+// timer's thread before anything is freed.)
 void KillAllTimers();
+
+#endif

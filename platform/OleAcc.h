@@ -8,14 +8,19 @@
 
 #include <cstdint>
 
+#ifndef _WIN32
 using LONG = std::int32_t;
 
 constexpr LONG OBJID_CLIENT = -4;
 constexpr LONG CHILDID_SELF = 0;
-
-enum MSAAPROPID : std::uint8_t { PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, PROPID_ACC_ROLE };
+#endif
+// On Windows LONG, OBJID_CLIENT and CHILDID_SELF come from windows.h. The program's sources
+// never include oleacc.h, whose MSAAPROPID is a GUID and whose calls are COM methods:
+// platform/win32 translates.
 
 constexpr LONG ROLE_SYSTEM_GRAPHIC = 0x28;
+
+enum MSAAPROPID : std::uint8_t { PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, PROPID_ACC_ROLE };
 
 // PROPID_ACC_ROLE with a ROLE_SYSTEM_* value (a plain LONG where the classic call takes a
 // VARIANT). Only the client area of a form (OBJID_CLIENT, CHILDID_SELF) can be annotated.

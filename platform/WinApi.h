@@ -1,6 +1,19 @@
 // Window-system and rendering-context calls the main window makes, under their classic names.
-// Implemented over Qt in platform/qt and as a recording double in tests/support.
+// On Windows they are the system's own (windows.h); elsewhere they are declared here and
+// implemented over Qt in platform/qt and as a recording double in tests/support.
 #pragma once
+
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -75,3 +88,5 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 HGLRC wglCreateContext(HDC hdc);
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
 BOOL wglDeleteContext(HGLRC hglrc);
+
+#endif

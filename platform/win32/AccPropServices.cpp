@@ -1,0 +1,76 @@
+// The system's dynamic annotation service (oleacc's IAccPropServices): the client area's role,
+// name and description as the standard accessible object of the window reports them. COM is
+// started on the GUI thread only when an assistive technology first asks.
+#include <initguid.h>  // instantiates oleacc's GUIDs in this file
+
+#include "FormWindow.h"
+
+#include <oleacc.h>
+
+namespace {
+
+IAccPropServices* service = nullptr;
+bool started = false;
+bool comStarted = false;
+
+IAccPropServices* annotationService() {
+  if (!started) {
+    started = true;
+    comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    void* made = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, &made))) {
+      service = static_cast<IAccPropServices*>(made);
+    }
+  }
+  return service;
+}
+
+}  // namespace
+
+namespace win32 {
+
+void PublishAnnotation(TForm::Impl& form) {
+  IAccPropServices* s = annotationService();
+  if (s == nullptr || form.hwnd == nullptr) {
+    return;
+  }
+  if (form.role != 0) {
+    VARIANT role;
+    VariantInit(&role);
+    role.vt = VT_I4;
+    role.lVal = form.role;
+    s->SetHwndProp(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE, role);
+  }
+  if (!form.name.empty()) {
+    s->SetHwndPropStr(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                      form.name.c_str());
+  }
+  if (!form.description.empty()) {
+    s->SetHwndPropStr(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                      PROPID_ACC_DESCRIPTION, form.description.c_str());
+  }
+  form.annotated = true;
+}
+
+void WithdrawAnnotation(TForm::Impl& form) {
+  if (service == nullptr || !form.annotated) {
+    return;
+  }
+  MSAAPROPID props[] = {PROPID_ACC_ROLE, PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+  service->ClearHwndProps(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, props, 3);
+  form.annotated = false;
+}
+
+void ReleaseAnnotationService() {
+  if (service != nullptr) {
+    service->Release();
+    service = nullptr;
+  }
+  if (comStarted) {
+    CoUninitialize();
+    comStarted = false;
+  }
+}
+
+}  // namespace win32

@@ -1,0 +1,77 @@
+// DPI awareness and scaling; GetProcAddress finds what Windows 7 lacks.
+#include "Dpi.h"
+
+#include <algorithm>
+
+namespace win32 {
+
+namespace {
+
+template <class Function>
+Function lookUp(const wchar_t* module, const char* name) {
+  HMODULE handle = GetModuleHandleW(module);
+  if (handle == nullptr) {
+    handle = LoadLibraryW(module);
+  }
+  if (handle == nullptr) {
+    return nullptr;
+  }
+  // The cast through a generic function pointer is how GetProcAddress is meant to be used.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));
+}
+
+// Windows 10 1703: per-monitor v2 (-4) and v1 (-3) awareness contexts.
+using SetContextFn = BOOL(WINAPI*)(HANDLE);
+// Windows 8.1, shcore: PROCESS_PER_MONITOR_DPI_AWARE is 2.
+using SetAwarenessFn = HRESULT(WINAPI*)(int);
+using DpiForWindowFn = UINT(WINAPI*)(HWND);
+
+}  // namespace
+
+int ScaleToDpi(int designed, UINT dpi) {
+  return MulDiv(designed, static_cast<int>(dpi), static_cast<int>(kDesignDpi));
+}
+
+RECT DesignedOuterRect(int left, int top, int width, int height, bool centred, const RECT& monitor,
+                       UINT dpi) {
+  const int w = ScaleToDpi(width, dpi);
+  const int h = ScaleToDpi(height, dpi);
+  int x = ScaleToDpi(left, dpi);
+  int y = ScaleToDpi(top, dpi);
+  if (centred) {
+    x = monitor.left + std::max(0L, (monitor.right - monitor.left - w) / 2);
+    y = monitor.top + std::max(0L, (monitor.bottom - monitor.top - h) / 2);
+  }
+  return {x, y, x + w, y + h};
+}
+
+void BecomeDpiAware() {
+  if (const auto setContext = lookUp<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+    // Wine 8 answers FALSE for v2 and still treats the process as per-monitor aware.
+    if (setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) != FALSE ||
+        setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3))) != FALSE) {
+      return;
+    }
+  }
+  if (const auto setAwareness = lookUp<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
+    if (SUCCEEDED(setAwareness(2))) {
+      return;
+    }
+  }
+  SetProcessDPIAware();
+}
+
+UINT DpiOfWindow(HWND window) {
+  static const auto dpiForWindow = lookUp<DpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+  if (dpiForWindow != nullptr && window != nullptr) {
+    if (const UINT dpi = dpiForWindow(window); dpi != 0) {
+      return dpi;
+    }
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+}  // namespace win32

@@ -1,0 +1,57 @@
+// Native menu bars with automatic mnemonics.
+#include "Menus.h"
+
+#include "Text.h"
+
+#include "platform/Mnemonics.h"
+
+namespace win32 {
+
+namespace {
+
+std::vector<std::wstring> captionsOf(const std::vector<TMenuItem*>& items) {
+  std::vector<std::string> captions;
+  captions.reserve(items.size());
+  for (const TMenuItem* item : items) {
+    captions.push_back(item->Caption);
+  }
+  return NativeCaptions(captions);
+}
+
+UINT_PTR commandFor(TMenuItem* item, std::vector<TMenuItem*>& commands) {
+  commands.push_back(item);
+  return kFirstMenuCommand + commands.size() - 1;
+}
+
+}  // namespace
+
+std::vector<std::wstring> NativeCaptions(const std::vector<std::string>& captions) {
+  const std::vector<int> mnemonics = AutoMnemonics(captions);
+  std::vector<std::wstring> native;
+  native.reserve(captions.size());
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    native.push_back(Widen(MarkMnemonic(captions[i], mnemonics[i])));
+  }
+  return native;
+}
+
+HMENU BuildMenuBar(const TMainMenu& menu, std::vector<TMenuItem*>& commands) {
+  HMENU bar = CreateMenu();
+  const std::vector<std::wstring> top = captionsOf(menu.Items);
+  for (std::size_t i = 0; i < menu.Items.size(); ++i) {
+    TMenuItem* item = menu.Items[i];
+    if (item->Items.empty()) {
+      AppendMenuW(bar, MF_STRING, commandFor(item, commands), top[i].c_str());
+      continue;
+    }
+    HMENU popup = CreatePopupMenu();
+    const std::vector<std::wstring> sub = captionsOf(item->Items);
+    for (std::size_t j = 0; j < item->Items.size(); ++j) {
+      AppendMenuW(popup, MF_STRING, commandFor(item->Items[j], commands), sub[j].c_str());
+    }
+    AppendMenuW(bar, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), top[i].c_str());
+  }
+  return bar;
+}
+
+}  // namespace win32
