@@ -39,7 +39,7 @@ void reportNoContext(GlSurface& surface) {
 // ---- GlSurface ----
 
 // A repaint request is one write to an eventfd that the GUI thread's loop polls: unlike a posted
-// event it allocates nothing, and requests merged by the pending flag wake the loop once.
+// event it allocates nothing, and merged requests (RepaintRequests) wake the loop once.
 GlSurface::GlSurface(TForm& form) : form_(form), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   setSurfaceType(QSurface::OpenGLSurface);
   // The picture never holds the keyboard focus: a click into it would otherwise move the X
@@ -65,21 +65,19 @@ GlSurface::~GlSurface() {
 }
 
 void GlSurface::requestPaint() {
-  if (paintPending_.exchange(true)) {
-    return;
-  }
-  if (wakeFd_ >= 0) {
-    const std::uint64_t one = 1;
-    const ssize_t written = write(wakeFd_, &one, sizeof one);
-    static_cast<void>(written);  // only a full counter fails, and then a wake is already due
-  } else {
-    QCoreApplication::postEvent(this, new QEvent(kRepaintEvent));
-  }
+  repaints_.request([this] {
+    if (wakeFd_ >= 0) {
+      const std::uint64_t one = 1;
+      const ssize_t written = write(wakeFd_, &one, sizeof one);
+      static_cast<void>(written);  // only a full counter fails, and then a wake is already due
+    } else {
+      QCoreApplication::postEvent(this, new QEvent(kRepaintEvent));
+    }
+  });
 }
 
 void GlSurface::paintRequested() {
-  paintPending_.store(false);
-  paintNow();
+  repaints_.deliver([this] { paintNow(); });
 }
 
 QSize GlSurface::deviceSize() const {

@@ -2,6 +2,7 @@
 // Private to platform/qt.
 #pragma once
 
+#include "platform/RepaintRequests.h"
 #include "platform/WinApi.h"
 
 #include <QOffscreenSurface>
@@ -10,7 +11,6 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
-#include <atomic>
 #include <memory>
 
 class TForm;
@@ -60,7 +60,7 @@ private:
 
   TForm& form_;
   DeviceContext dc_{this};
-  std::atomic<bool> paintPending_{false};
+  RepaintRequests repaints_;
   int wakeFd_;                               // an eventfd: repaint requests from any thread
   QSocketNotifier* wakeNotifier_ = nullptr;  // its reader on the GUI thread
   QSize lastResize_;

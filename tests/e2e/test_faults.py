@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Faults from outside, each on an X server of its own: the server dies under the running
-program, the program is sent SIGTERM, SIGHUP or SIGINT, there is no display at all, and no OpenGL
-context can be made.
+program, the program is sent SIGTERM, SIGHUP or SIGINT, there is no display at all, no OpenGL
+context can be made, and the program can make no eventfd.
 
 PLATONIC_KILL_REPEATS sets how often the server is killed (8 by default): when the loss is
 noticed depends on what the program is doing at that moment.
@@ -198,6 +198,30 @@ class NoOpenGLTest(FaultTestCase):
         self.x.key("Escape")
         self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
         self.assertEqual(app.log().count(NO_GL), 1, app.log())
+
+
+class NoEventFdTest(FaultTestCase):
+    """The program gets no eventfd (PLATONIC_NO_EVENTFD preloads a library that refuses it, and
+    only it): its repaint requests go by posted events instead, and the model keeps turning."""
+
+    WM = True
+    REFUSED = "test shim: eventfd refused to the program"
+
+    def test_repaints_by_posted_events_keep_the_model_turning(self):
+        shim = os.environ.get("PLATONIC_NO_EVENTFD")
+        if not shim:
+            self.skipTest("PLATONIC_NO_EVENTFD names no library (ctest sets it)")
+        self.new_session()
+        app = self.launch({"LD_PRELOAD": shim})
+        app.wait_main_window()
+        self.assertIn(self.REFUSED, app.log(), "the program asked for no eventfd")
+        app.wait_model_drawn()
+        # Turning twice over: every paint's request was followed by another paint.
+        self.assertTrue(app.turns(), app.log())
+        self.assertTrue(app.turns(), app.log())
+        app.activate()
+        self.x.key("Escape")
+        self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
 
 
 if __name__ == "__main__":
