@@ -211,7 +211,6 @@ class NoEventFdTest(FaultTestCase):
         shim = os.environ.get("PLATONIC_NO_EVENTFD")
         if not shim:
             self.skipTest("PLATONIC_NO_EVENTFD names no library (ctest sets it)")
-        self.new_session()
         app = self.launch({"LD_PRELOAD": shim})
         app.wait_main_window()
         self.assertIn(self.REFUSED, app.log(), "the program asked for no eventfd")
