@@ -1,6 +1,7 @@
 // The About window: its design, its text box, and hiding itself when it loses the focus.
 #include "CallLog.h"
 #include "FakePlatform.h"
+#include "ProgramState.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 
@@ -51,7 +52,7 @@ TEST(AboutWindowDesign, MemoIsALockedLimeBoxWithSevenLines) {
 }
 
 TEST(AboutWindow, LosingTheFocusHidesItButNotTheProgram) {
-  fake::Reset();
+  const ProgramState programState;
   TfrmGL main;
   TForm2 about;
   frmGL = &main;
@@ -66,9 +67,6 @@ TEST(AboutWindow, LosingTheFocusHidesItButNotTheProgram) {
     EXPECT_FALSE(fake::WasClosed(main));
     EXPECT_TRUE(main.Visible());
   }
-  frmGL = nullptr;
-  Form2 = nullptr;
-  fake::Reset();
 }
 
 }  // namespace

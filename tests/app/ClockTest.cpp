@@ -5,6 +5,7 @@
 #include "CallLog.h"
 #include "ExpectedCalls.h"
 #include "FakePlatform.h"
+#include "ProgramState.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -35,7 +36,7 @@ struct TickCounter {
     calllog::SetObserver([this](const Call& c) {
       if (c.name == "InvalidateRect" && std::this_thread::get_id() != gui) {
         ++requests;
-        if (c != RepaintRequest(1)) {
+        if (c != RepaintRequest(fake::kMainWindow)) {
           ++wrongRequests;
         }
       }
@@ -46,9 +47,7 @@ struct TickCounter {
 // Runs the program with `body` as its message loop, counting the clock's repaint requests in
 // `ticks`; returns what it recorded.
 std::vector<Call> runProgram(TickCounter& ticks, const std::function<void()>& body) {
-  fake::Reset();  // also drops the observer
-  frmGL = nullptr;
-  Form2 = nullptr;
+  ProgramState::Reset();  // also drops the observer
   ticks.observe();
   fake::SetLoopBody(body);
   EXPECT_EQ(PlatonicMain(), 0);
@@ -68,6 +67,7 @@ std::vector<std::pair<double, double>> framesDrawn(const std::vector<Call>& call
 }
 
 TEST(Clock, TicksOnItsOwnThreadWhileTheGuiThreadPaintsAndRunsCommands) {
+  const ProgramState programState;
   TickCounter ticks;
   float angleAtEnd = 0;
   const std::vector<Call> calls = runProgram(ticks, [&] {
@@ -81,8 +81,6 @@ TEST(Clock, TicksOnItsOwnThreadWhileTheGuiThreadPaintsAndRunsCommands) {
     }
     angleAtEnd = frmGL->angleX.load();
   });
-  calllog::SetObserver(nullptr);
-  fake::Reset();
 
   EXPECT_GE(ticks.requests.load(), 30) << "the clock ticked";
   EXPECT_EQ(ticks.wrongRequests.load(), 0);
@@ -102,6 +100,7 @@ TEST(Clock, TicksOnItsOwnThreadWhileTheGuiThreadPaintsAndRunsCommands) {
 // returned (the main window destroyed, its clock stopped) no tick asks for a repaint any more.
 TEST(Clock, StopsWithTheMainWindowAndNoTickFollows) {
   constexpr int kCycles = 20;
+  const ProgramState programState;
   TickCounter ticks;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     const int before = ticks.requests.load();
@@ -117,9 +116,6 @@ TEST(Clock, StopsWithTheMainWindowAndNoTickFollows) {
     EXPECT_EQ(ticks.requests.load(), atStop) << "cycle " << cycle << ": a tick after the stop";
     calllog::SetObserver(nullptr);
   }
-  fake::Reset();
-  frmGL = nullptr;
-  Form2 = nullptr;
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 // the destruction handler's release order, and the Escape key.
 #include "ExpectedCalls.h"
 #include "MainWindowFixture.h"
+#include "ProgramState.h"
 
 #include <string>
 
 namespace {
 
-// Handle numbering of the fake platform: the first window is 1, its DC 101, its context 201.
-constexpr double kHwnd = 1;
-constexpr double kDc = 101;
-constexpr double kRc = 201;
-constexpr double kChosenFormat = 7;  // what the fake's ChoosePixelFormat returns
+using fake::kMainDc;
+using fake::kMainRc;
+using fake::kMainWindow;
 
 TEST(MainWindowDesign, HasTheDesignedCaptionSizePlaceAndColours) {
   const TfrmGL form;
@@ -31,35 +30,22 @@ TEST(MainWindowDesign, HasTheDesignedCaptionSizePlaceAndColours) {
 }
 
 TEST(MainWindowCreate, BindsContextSetsUpSceneAndStartsClockLast) {
-  fake::Reset();
+  const ProgramState programState;
   TfrmGL form;
   frmGL = &form;
   form.angleX = 7;
   form.angleY = 8;
   form.OnCreate(&form);
 
-  std::vector<Call> expected{
-      {"GetDC", {kHwnd}},
-      {"ChoosePixelFormat", {kDc, 0x25, 1}},  // 1: every other descriptor byte is zero
-      {"SetPixelFormat", {kDc, kChosenFormat, 0x25}},
-      {"wglCreateContext", {kDc}},
-      {"wglMakeCurrent", {kDc, kRc}},
-      {"glClearColor", {0.5, 0.5, 0.75, 1}},
-  };
-  const auto lighting = SetupLightingCalls();
-  expected.insert(expected.end(), lighting.begin(), lighting.end());
-  expected.push_back({"glColor3f", {1, 0, 0}});
-  expected.push_back({"timeSetEvent", {10, 0, 1, 0, TIME_PERIODIC}});
-
   std::vector<Call> calls = calllog::Take();
   std::erase_if(calls, [](const Call& c) { return c.name == "CreateWindow"; });
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(calls, CreationCalls(kMainWindow, kMainDc, fake::kPixelFormat, kMainRc));
 
-  EXPECT_EQ(form.solidKind, 11);
+  EXPECT_EQ(form.solidKind, kTetrahedron);
   EXPECT_EQ(form.angleX, 0);
   EXPECT_EQ(form.angleY, 0);
-  EXPECT_EQ(fake::IdOf(form.hDC), kDc);
-  EXPECT_EQ(fake::IdOf(form.hRC), kRc);
+  EXPECT_EQ(fake::IdOf(form.hDC), kMainDc);
+  EXPECT_EQ(fake::IdOf(form.hRC), kMainRc);
   const fake::TimerState timer = fake::LastTimer();
   EXPECT_EQ(timer.callback, &AnimationTick);
   EXPECT_EQ(form.timerId, timer.id);
@@ -68,8 +54,7 @@ TEST(MainWindowCreate, BindsContextSetsUpSceneAndStartsClockLast) {
   fake::FireTimer();
   EXPECT_FLOAT_EQ(form.angleX, 0.1F);
   EXPECT_FLOAT_EQ(form.angleY, 0.1F);
-  EXPECT_EQ(calllog::Take(), std::vector<Call>{RepaintRequest(kHwnd)});
-  frmGL = nullptr;
+  EXPECT_EQ(calllog::Take(), std::vector<Call>{RepaintRequest(kMainWindow)});
 }
 
 using MainWindowDestroy = MainWindowFixture;
@@ -78,15 +63,19 @@ TEST_F(MainWindowDestroy, ReleasesRenderingContextThenDcThenStopsClock) {
   const UINT timer = fake::LastTimer().id;
   ASSERT_TRUE(fake::LastTimer().running);
   window->OnDestroy(window.get());
-  const std::vector<Call> expected{
-      {"wglMakeCurrent", {0, 0}},
-      {"wglDeleteContext", {kRc}},
-      {"ReleaseDC", {kHwnd, kDc}},
-      {"timeKillEvent", {double(timer)}},
-  };
-  EXPECT_EQ(calllog::Take(), expected);
+  EXPECT_EQ(calllog::Take(), DestructionCalls(kMainWindow, kMainDc, kMainRc, timer));
   EXPECT_FALSE(fake::LastTimer().running);
 }
+
+// Virtual-key codes of the other keys tried, as the platform layer hands them to the handler.
+constexpr WORD kReturn = 0x0D;
+constexpr WORD kSpace = 0x20;
+constexpr WORD kLeft = 0x25;
+constexpr WORD kUp = 0x26;
+constexpr WORD kRight = 0x27;
+constexpr WORD kDown = 0x28;
+constexpr WORD kF1 = 0x70;
+static_assert(VK_ESCAPE == 27);
 
 struct KeyCase {
   WORD key;
@@ -109,13 +98,13 @@ std::string keyCaseName(const testing::TestParamInfo<KeyCase>& info) {
   }
   switch (c.key) {
   case VK_ESCAPE: return name + "Escape";
-  case 13: return name + "Return";
-  case 32: return name + "Space";
-  case 37: return name + "Left";
-  case 38: return name + "Up";
-  case 39: return name + "Right";
-  case 40: return name + "Down";
-  case 112: return name + "F1";
+  case kReturn: return name + "Return";
+  case kSpace: return name + "Space";
+  case kLeft: return name + "Left";
+  case kUp: return name + "Up";
+  case kRight: return name + "Right";
+  case kDown: return name + "Down";
+  case kF1: return name + "F1";
   default: break;
   }
   if ((c.key >= 'A' && c.key <= 'Z') || (c.key >= '0' && c.key <= '9')) {
@@ -127,39 +116,39 @@ std::string keyCaseName(const testing::TestParamInfo<KeyCase>& info) {
 class KeyTest : public MainWindowFixture, public testing::WithParamInterface<KeyCase> {};
 
 const KeyCase kKeys[] = {
-    {27, 0, true},
-    {27, ssShift, true},
-    {27, ssCtrl, true},
-    {27, ssAlt, true},
-    {27, ssShift | ssCtrl | ssAlt, true},
-    {37, 0, false},
-    {38, ssShift, false},
-    {39, ssCtrl, false},
-    {40, 0, false},
+    {VK_ESCAPE, 0, true},
+    {VK_ESCAPE, ssShift, true},
+    {VK_ESCAPE, ssCtrl, true},
+    {VK_ESCAPE, ssAlt, true},
+    {VK_ESCAPE, ssShift | ssCtrl | ssAlt, true},
+    {kLeft, 0, false},
+    {kUp, ssShift, false},
+    {kRight, ssCtrl, false},
+    {kDown, 0, false},
     {'A', 0, false},
     {'Q', ssCtrl, false},
     {'0', 0, false},
     {'7', ssAlt, false},
-    {13, 0, false},
-    {32, 0, false},
-    {112, 0, false},
-    {26, 0, false},
-    {28, 0, false},
-    {27 + 256, 0, false},
+    {kReturn, 0, false},
+    {kSpace, 0, false},
+    {kF1, 0, false},
+    {VK_ESCAPE - 1, 0, false},
+    {VK_ESCAPE + 1, 0, false},
+    {VK_ESCAPE + 256, 0, false},  // Escape's code in the low byte only
 };
 
 INSTANTIATE_TEST_SUITE_P(App, KeyTest, testing::ValuesIn(kKeys), keyCaseName);
 
 TEST_P(KeyTest, OnlyEscapeClosesTheWindowAndTheKeyIsLeftAlone) {
   const KeyCase& c = GetParam();
-  window->solidKind = 13;
+  window->solidKind = kOctahedron;
   window->angleX = 5;
   window->angleY = 6;
   WORD key = c.key;
   window->OnKeyDown(window.get(), key, c.shift);
   EXPECT_EQ(key, c.key);
   EXPECT_EQ(fake::WasClosed(*window), c.closes);
-  EXPECT_EQ(window->solidKind, 13);
+  EXPECT_EQ(window->solidKind, kOctahedron);
   EXPECT_EQ(window->angleX, 5);
   EXPECT_EQ(window->angleY, 6);
   const auto calls = calllog::Take();

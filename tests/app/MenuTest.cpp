@@ -54,16 +54,16 @@ struct SolidItem {
 using MenuTest = MainWindowFixture;
 
 TEST_F(MenuTest, SolidItemsSetTheSolidRepaintAndKeepThePose) {
-  const SolidItem items[] = {{&TfrmGL::N5, 11},
-                             {&TfrmGL::N6, 12},
-                             {&TfrmGL::N7, 13},
-                             {&TfrmGL::N8, 14},
-                             {&TfrmGL::N9, 15}};
+  const SolidItem items[] = {{&TfrmGL::N5, kTetrahedron},
+                             {&TfrmGL::N6, kHexahedron},
+                             {&TfrmGL::N7, kOctahedron},
+                             {&TfrmGL::N8, kDodecahedron},
+                             {&TfrmGL::N9, kIcosahedron}};
   window->angleX = 12;
   window->angleY = 34;
   for (const SolidItem& s : items) {
     SCOPED_TRACE(testing::Message() << "solid " << s.kind);
-    window->solidKind = s.kind == 11 ? 15 : 11;
+    window->solidKind = s.kind == kTetrahedron ? kIcosahedron : kTetrahedron;
     (window.get()->*s.item).Click();
     EXPECT_EQ(window->solidKind, s.kind);
     EXPECT_EQ(calllog::Take(), std::vector<Call>{RepaintRequest(hwnd())});
@@ -91,7 +91,6 @@ TEST_F(MenuTest, AboutItemShowsTheOneAboutWindowWithoutRepaint) {
     calllog::Clear();
   }
   EXPECT_FALSE(fake::WasClosed(*window));
-  Form2 = nullptr;
 }
 
 }  // namespace

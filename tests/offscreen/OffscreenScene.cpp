@@ -87,7 +87,6 @@ OffscreenScene::OffscreenScene(int width, int height) {
     throw std::runtime_error("OSMesaCreateContextExt failed");
   }
   bind(width, height);
-  fake::Reset();
   form_ = std::make_unique<TfrmGL>();
   form_->FormCreate(form_.get());
   fake::SetClientSize(*form_, width, height);

@@ -2,6 +2,7 @@
 // behind the window-less platform double, and each frame comes back as an image.
 #pragma once
 
+#include "ProgramState.h"
 #include "app/Unit1.h"
 
 #include <GL/osmesa.h>
@@ -80,6 +81,7 @@ public:
 private:
   void bind(int width, int height);
 
+  const ProgramState programState_;  // first in, last out: resets the fake around the scene
   OSMesaContext context_ = nullptr;
   std::vector<std::uint8_t> buffer_;
   int width_ = 0;

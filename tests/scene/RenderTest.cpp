@@ -13,6 +13,15 @@ namespace {
 
 using RenderTest = MainWindowFixture;
 
+// The codes themselves, which every other test names.
+TEST(SolidCodes, AreElevenToFifteenInTheMenusOrder) {
+  EXPECT_EQ(kTetrahedron, 11);
+  EXPECT_EQ(kHexahedron, 12);
+  EXPECT_EQ(kOctahedron, 13);
+  EXPECT_EQ(kDodecahedron, 14);
+  EXPECT_EQ(kIcosahedron, 15);
+}
+
 TEST_F(RenderTest, SetupLightingMakesTheDesignedCallsInOrder) {
   window->SetupLighting();
   EXPECT_EQ(calllog::Take(), SetupLightingCalls());
@@ -34,14 +43,15 @@ std::string kindName(const testing::TestParamInfo<FrameCase>& info) {
 class FrameTest : public MainWindowFixture, public testing::WithParamInterface<FrameCase> {};
 
 const FrameCase kFrames[] = {
-    {11, 2.0F, [](TfrmGL&) { DrawSolidTetrahedron(); }, GL_TRIANGLES, 4},
-    {12, std::nullopt, [](TfrmGL&) { DrawSolidCube(2.0); }, GL_QUADS, 6},
-    {13, 1.8F, [](TfrmGL& w) { w.DrawOctahedron(); }, GL_TRIANGLES, 8},
-    {14, std::nullopt, [](TfrmGL&) { DrawSolidDodecahedron(); }, GL_TRIANGLE_FAN, 12},
-    {15, 1.8F, [](TfrmGL&) { DrawSolidIcosahedron(); }, GL_TRIANGLES, 20},
+    {kTetrahedron, 2.0F, [](TfrmGL&) { DrawSolidTetrahedron(); }, GL_TRIANGLES, 4},
+    {kHexahedron, std::nullopt, [](TfrmGL&) { DrawSolidCube(2.0); }, GL_QUADS, 6},
+    {kOctahedron, 1.8F, [](TfrmGL& w) { w.DrawOctahedron(); }, GL_TRIANGLES, 8},
+    {kDodecahedron, std::nullopt, [](TfrmGL&) { DrawSolidDodecahedron(); }, GL_TRIANGLE_FAN, 12},
+    {kIcosahedron, 1.8F, [](TfrmGL&) { DrawSolidIcosahedron(); }, GL_TRIANGLES, 20},
+    // Codes of no solid draw no model.
     {0, std::nullopt, nullptr, 0, 0},
-    {10, std::nullopt, nullptr, 0, 0},
-    {16, std::nullopt, nullptr, 0, 0},
+    {kTetrahedron - 1, std::nullopt, nullptr, 0, 0},
+    {kIcosahedron + 1, std::nullopt, nullptr, 0, 0},
     {-1, std::nullopt, nullptr, 0, 0},
 };
 

@@ -33,6 +33,7 @@ int nextFormId = 1;
 std::function<void()> loopBody;
 std::function<void(const TForm*)> destroyHook;
 fake::TimerState timer;
+fake::Failures failures;
 
 double id(const void* handle, int value) { return handle == nullptr ? 0 : value; }
 
@@ -67,6 +68,8 @@ ClientAnnotation AnnotationOf(const TForm& form) { return form.impl().annotation
 
 void SetDestroyHook(std::function<void(const TForm*)> hook) { destroyHook = std::move(hook); }
 
+void SetFailures(const Failures& newFailures) { failures = newFailures; }
+
 void Reset() {
   calllog::Clear();
   calllog::SetObserver(nullptr);
@@ -74,6 +77,7 @@ void Reset() {
   nextFormId = 1;
   loopBody = nullptr;
   timer = {};
+  failures = {};
 }
 
 }  // namespace fake
@@ -91,10 +95,13 @@ TForm::~TForm() {
 
 HWND TForm::Handle() {
   if (!impl_->created) {
+    if (failures.window) {
+      return nullptr;
+    }
     impl_->created = true;
     impl_->hwnd.id = nextFormId++;
-    impl_->dc.id = 100 + impl_->hwnd.id;
-    impl_->rc.id = 200 + impl_->hwnd.id;
+    impl_->dc.id = fake::kDcBase + impl_->hwnd.id;
+    impl_->rc.id = fake::kRcBase + impl_->hwnd.id;
     calllog::Record("CreateWindow", {double(impl_->hwnd.id)});
   }
   return &impl_->hwnd;
@@ -141,7 +148,7 @@ HDC GetDC(HWND hWnd) {
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
   calllog::Record("ReleaseDC", {fake::IdOf(hWnd), fake::IdOf(hDC)});
-  return 1;
+  return hDC != nullptr ? 1 : 0;
 }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
@@ -154,41 +161,42 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
     zero = zero && bytes[i] == 0;
   }
   calllog::Record("ChoosePixelFormat", {fake::IdOf(hdc), double(ppfd->dwFlags), zero ? 1.0 : 0.0});
-  return 7;
+  return hdc == nullptr || failures.pixelFormat ? 0 : fake::kPixelFormat;
 }
 
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd) {
   calllog::Record("SetPixelFormat", {fake::IdOf(hdc), double(format), double(ppfd->dwFlags)});
-  return TRUE;
+  return hdc != nullptr && format > 0 ? TRUE : FALSE;
 }
 
 BOOL SwapBuffers(HDC hdc) {
   calllog::Record("SwapBuffers", {fake::IdOf(hdc)});
-  return TRUE;
+  return hdc != nullptr ? TRUE : FALSE;
 }
 
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   calllog::Record("InvalidateRect",
                   {fake::IdOf(hWnd), lpRect == nullptr ? 0.0 : 1.0, double(bErase)});
-  return TRUE;
+  return hWnd != nullptr ? TRUE : FALSE;
 }
 
 HGLRC wglCreateContext(HDC hdc) {
   calllog::Record("wglCreateContext", {fake::IdOf(hdc)});
-  if (hdc == nullptr) {
+  if (hdc == nullptr || failures.context) {
     return nullptr;
   }
   return &hdc->form->impl().rc;
 }
 
+// Without a DC or a context it makes none current, which always succeeds.
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   calllog::Record("wglMakeCurrent", {fake::IdOf(hdc), fake::IdOf(hglrc)});
-  return TRUE;
+  return hdc != nullptr && hglrc != nullptr && failures.makeCurrent ? FALSE : TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
   calllog::Record("wglDeleteContext", {fake::IdOf(hglrc)});
-  return TRUE;
+  return hglrc != nullptr ? TRUE : FALSE;
 }
 
 BOOL SetHwndProp(HWND hwnd, LONG idObject, LONG idChild, MSAAPROPID idProp, LONG value) {

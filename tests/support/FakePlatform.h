@@ -1,6 +1,7 @@
 // The test double of the platform layer: forms without windows, context calls and the timer
 // recorded in the call log. Handles are logged as ids: a form's HWND is 1, 2, ... in creation
-// order; its DC is 100 + that; a rendering context is 200 + the DC's form id.
+// order; its DC is 100 + that; a rendering context is 200 + the DC's form id; no handle is 0.
+// A test can make the window, pixel-format and context calls fail.
 #pragma once
 
 #include "platform/Forms.h"
@@ -12,9 +13,31 @@
 
 namespace fake {
 
+// How handles are numbered in the log.
+constexpr int kDcBase = 100;
+constexpr int kRcBase = 200;
+// The first form created (the program's main window): its window, DC and rendering context.
+constexpr double kMainWindow = 1;
+constexpr double kMainDc = kDcBase + kMainWindow;
+constexpr double kMainRc = kRcBase + kMainWindow;
+// What ChoosePixelFormat returns when it finds a format.
+constexpr int kPixelFormat = 7;
+// The id timeSetEvent gives the timer.
+constexpr UINT kTimerId = 42;
+
 double IdOf(HWND h);
 double IdOf(HDC h);
 double IdOf(HGLRC h);
+
+// Platform calls a test makes fail; they still go into the log. What a failing call returns is
+// what the Qt layer returns then, and calls on the null handles it leaves behind fail as there.
+struct Failures {
+  bool window = false;       // TForm::Handle makes no native window and returns null
+  bool pixelFormat = false;  // ChoosePixelFormat finds no format (0)
+  bool context = false;      // wglCreateContext makes no context (null)
+  bool makeCurrent = false;  // wglMakeCurrent cannot make a context current (FALSE)
+};
+void SetFailures(const Failures& failures);
 
 // Client size the form reports (device pixels). A new form reports 294 x 183.
 void SetClientSize(TForm& form, int width, int height);
@@ -51,8 +74,8 @@ struct ClientAnnotation {
 };
 ClientAnnotation AnnotationOf(const TForm& form);
 
-// Forgets the log, the observer, the destroy hook, the timer, the loop body and the handle
-// numbering.
+// Forgets the log, the observer, the destroy hook, the timer, the loop body, the failures and
+// the handle numbering.
 void Reset();
 
 }  // namespace fake

@@ -10,7 +10,7 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_
                                    double(dwUser), double(fuEvent)});
   fake::TimerState& timer = fake::TimerSlot();
   timer.callback = fptc;
-  timer.id = 42;
+  timer.id = fake::kTimerId;
   timer.running = true;
   return timer.id;
 }

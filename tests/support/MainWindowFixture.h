@@ -1,9 +1,11 @@
 // A main window on the fake platform, created and with its contexts made current, so that tests
-// of its handlers start from the state after start-up with an empty call log.
+// of its handlers start from the state after start-up with an empty call log. The program's
+// globals are reset around each test.
 #pragma once
 
 #include "CallLog.h"
 #include "FakePlatform.h"
+#include "ProgramState.h"
 #include "app/Unit1.h"
 #include "shapes/Shapes.h"
 
@@ -14,7 +16,6 @@
 class MainWindowFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    fake::Reset();
     FillDodecahedronTable();
     window = std::make_unique<TfrmGL>();
     frmGL = window.get();
@@ -22,14 +23,10 @@ protected:
     calllog::Clear();
   }
 
-  void TearDown() override {
-    frmGL = nullptr;
-    window.reset();
-    fake::Reset();
-  }
-
   double hwnd() { return fake::IdOf(window->Handle()); }
   double dc() const { return fake::IdOf(window->hDC); }
 
+  // Declared first, so it resets after the window is gone.
+  const ProgramState programState;
   std::unique_ptr<TfrmGL> window;
 };
