@@ -40,7 +40,8 @@ void PublishAnnotation(TForm::Impl& form) {
     VariantInit(&role);
     role.vt = VT_I4;
     role.lVal = form.role;
-    s->SetHwndProp(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE, role);
+    s->SetHwndProp(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE,
+                   role);
   }
   if (!form.name.empty()) {
     s->SetHwndPropStr(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,

@@ -46,7 +46,8 @@ RECT DesignedOuterRect(int left, int top, int width, int height, bool centred, c
 }
 
 void BecomeDpiAware() {
-  if (const auto setContext = lookUp<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+  if (const auto setContext =
+          lookUp<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     // Wine 8 answers FALSE for v2 and still treats the process as per-monitor aware.
     if (setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) != FALSE ||
         setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3))) != FALSE) {

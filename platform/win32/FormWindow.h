@@ -16,7 +16,7 @@ struct TForm::Impl {
   Impl& operator=(Impl&&) = delete;
 
   TForm& form;
-  HWND hwnd = nullptr;  // made by the first Handle()
+  HWND hwnd = nullptr;               // made by the first Handle()
   std::vector<TMenuItem*> commands;  // menu items by command id
   struct Memo {
     TMemo* control;

@@ -1,5 +1,5 @@
 # The Windows build, included from the top CMakeLists: the Win32 platform layer and
-# platonic.exe, linked statically so that it needs only the system's DLLs.
+# platonic.exe, linked statically so that it needs only the system's DLLs; the tests under Wine.
 set(PLATONIC_WIN32_LINK -static -static-libgcc -static-libstdc++)
 
 # The same compile settings for the layer, its tests and the program: wide (UTF-16) calls.
@@ -24,3 +24,12 @@ target_include_directories(platonic PRIVATE ${CMAKE_SOURCE_DIR}/platform/win32)
 target_link_libraries(platonic PRIVATE platonic_core platform_win32 OpenGL::GL OpenGL::GLU)
 target_link_options(platonic PRIVATE -municode ${PLATONIC_WIN32_LINK})
 set_target_properties(platonic PROPERTIES OUTPUT_NAME platonic)
+
+# Tests: the Win32 layer's unit tests (tests/win32) and the program end to end (tests/wine),
+# all under Wine in one prefix made once per ctest run (the wine_prefix fixture).
+include(CTest)
+if(BUILD_TESTING)
+  set(PLATONIC_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine/prefix)
+  add_subdirectory(tests/win32)
+  add_subdirectory(tests/wine)
+endif()

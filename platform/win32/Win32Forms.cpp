@@ -80,9 +80,9 @@ void layOutControls(TForm::Impl& impl) {
   }
   const UINT dpi = win32::DpiOfWindow(impl.hwnd);
   const TFont& font = impl.memos.front().control->Font;
-  HFONT made = CreateFontW(-win32::ScaleToDpi(font.Height < 0 ? -font.Height : font.Height, dpi),
-                           0, 0, 0, FW_NORMAL, font.Italic ? TRUE : FALSE, FALSE, FALSE,
-                           font.Charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+  HFONT made = CreateFontW(-win32::ScaleToDpi(font.Height < 0 ? -font.Height : font.Height, dpi), 0,
+                           0, 0, FW_NORMAL, font.Italic ? TRUE : FALSE, FALSE, FALSE, font.Charset,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, win32::Widen(font.Name).c_str());
   for (const TForm::Impl::Memo& memo : impl.memos) {
     const TMemo& m = *memo.control;
@@ -137,10 +137,9 @@ void place(TForm::Impl& impl) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(impl.hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT r =
-      win32::DesignedOuterRect(f.Left, f.Top, f.Width, f.Height,
-                               f.Position == TPosition::poScreenCenter, monitor.rcMonitor,
-                               win32::DpiOfWindow(impl.hwnd));
+  const RECT r = win32::DesignedOuterRect(f.Left, f.Top, f.Width, f.Height,
+                                          f.Position == TPosition::poScreenCenter,
+                                          monitor.rcMonitor, win32::DpiOfWindow(impl.hwnd));
   SetWindowPos(impl.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -240,7 +239,8 @@ LRESULT handle(TForm::Impl& impl, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* impl = static_cast<TForm::Impl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* impl =
+        static_cast<TForm::Impl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     impl->hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
   }
@@ -291,7 +291,8 @@ void reportNoContext() {
 namespace win32 {
 
 TForm::Impl* FormOf(HWND hwnd) {
-  if (hwnd == nullptr || reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != formProc) {
+  if (hwnd == nullptr ||
+      reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != formProc) {
     return nullptr;
   }
   return reinterpret_cast<TForm::Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -343,10 +344,9 @@ HWND TForm::Handle() {
   impl_->background = brushFor(Color);
   HMENU menu = Menu != nullptr ? win32::BuildMenuBar(*Menu, impl_->commands) : nullptr;
   // Created hidden at a provisional place; placed at the window's DPI once it exists.
-  HWND hwnd = CreateWindowExW(0, kFormClass, win32::Widen(Caption).c_str(),
-                              styleFor(*this, secondary), CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, owner, menu, state.instance,
-                              impl_.get());
+  HWND hwnd = CreateWindowExW(
+      0, kFormClass, win32::Widen(Caption).c_str(), styleFor(*this, secondary), CW_USEDEFAULT,
+      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, menu, state.instance, impl_.get());
   if (hwnd == nullptr) {
     if (menu != nullptr) {
       DestroyMenu(menu);

@@ -40,11 +40,13 @@ def clean_environment(home, runtime):
 class XSession:
     """A private Xvfb with its own session bus, optionally with openbox, and the tools to talk
     to it. `dpi` sets the server's density and Xft.dpi; `bus=False` leaves the session without a
-    bus; `cpus` pins the server, the bus and the window manager to those CPUs."""
+    bus; `cpus` pins the server, the bus and the window manager to those CPUs; `server_args` go
+    to Xvfb as they are (such as -extension GLX for a server without OpenGL)."""
 
     def __init__(self, wm=True, dpi=None, bus=True, screen=(SCREEN_W, SCREEN_H), cpus=None,
-                 prefix="platonic-e2e-"):
+                 prefix="platonic-e2e-", server_args=()):
         self.wm = wm
+        self.server_args = list(server_args)
         self.dpi = dpi
         self.screen = screen
         self.cpus = cpus
@@ -93,6 +95,7 @@ class XSession:
                 f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp", "-noreset"]
         if self.dpi is not None:
             args += ["-dpi", str(self.dpi)]
+        args += self.server_args
         try:
             self.xvfb = self.spawn(args, "xvfb.log", pass_fds=(write_fd,))
         except BaseException:

@@ -1,0 +1,83 @@
+// Designed sizes and places (at 96 dpi) in device pixels at a window's DPI.
+#include "platform/win32/Dpi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScaleCase {
+  int designed;
+  UINT dpi;
+  int pixels;
+};
+
+class Scale : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(Scale, RoundsToNearest) {
+  EXPECT_EQ(win32::ScaleToDpi(GetParam().designed, GetParam().dpi), GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, Scale,
+                         testing::Values(ScaleCase{310, 96, 310}, ScaleCase{310, 192, 620},
+                                         ScaleCase{241, 144, 362},  // 361.5
+                                         ScaleCase{11, 120, 14},    // 13.75
+                                         ScaleCase{289, 168, 506},  // 505.75
+                                         ScaleCase{0, 192, 0}));
+
+struct PlaceCase {
+  const char* name;
+  int left, top, width, height;
+  bool centred;
+  RECT monitor;
+  UINT dpi;
+  RECT outer;
+};
+
+class Place : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Place, OuterRectangle) {
+  const PlaceCase& c = GetParam();
+  const RECT r =
+      win32::DesignedOuterRect(c.left, c.top, c.width, c.height, c.centred, c.monitor, c.dpi);
+  EXPECT_EQ(r.left, c.outer.left);
+  EXPECT_EQ(r.top, c.outer.top);
+  EXPECT_EQ(r.right, c.outer.right);
+  EXPECT_EQ(r.bottom, c.outer.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Place,
+    testing::Values(
+        // The main window, centred; its designed place does not count.
+        PlaceCase{
+            "MainAt96", 240, 124, 310, 241, true, {0, 0, 1024, 768}, 96, {357, 263, 667, 504}},
+        PlaceCase{
+            "MainAt192", 240, 124, 310, 241, true, {0, 0, 2048, 1536}, 192, {714, 527, 1334, 1009}},
+        // On a second monitor to the right of the first.
+        PlaceCase{"MainOnSecondMonitor",
+                  240,
+                  124,
+                  310,
+                  241,
+                  true,
+                  {1024, 0, 2048, 768},
+                  96,
+                  {1381, 263, 1691, 504}},
+        // Larger than the monitor: at its corner, not above or left of it.
+        PlaceCase{
+            "MainOnTinyMonitor", 240, 124, 310, 241, true, {0, 0, 300, 200}, 96, {0, 0, 310, 241}},
+        // About, at its designed place, which scales with the size.
+        PlaceCase{
+            "AboutAt96", 192, 133, 300, 130, false, {0, 0, 1024, 768}, 96, {192, 133, 492, 263}},
+        PlaceCase{"AboutAt192",
+                  192,
+                  133,
+                  300,
+                  130,
+                  false,
+                  {0, 0, 2048, 1536},
+                  192,
+                  {384, 266, 984, 526}}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""The About window under Wine: shown by the menu bar's last title at its designed place and
+size, seven lines in its lime box, hidden when the main window is clicked, shown and hidden
+again."""
+
+import winesession as W
+from winesession import H
+
+ABOUT_ITEM = 3
+
+
+class AboutTest(W.WineTestCase):
+
+    def shown(self, app):
+        app.check_alive()
+        return [w for w in self.x.find_windows(H.ABOUT_TITLE, pid=app.proc.pid)
+                if self.x.is_viewable(w)]
+
+    def open_about(self, app):
+        self.x.click(*app.menu_titles()[ABOUT_ITEM])
+        about = H.wait_until(lambda: self.shown(app), what="the About window")
+        self.assertEqual(len(about), 1)
+        return about[0]
+
+    def test_show_lines_hide_and_show_again(self):
+        app = self.start_app()
+        self.assertEqual(len(app.menu_titles()), 4)
+        self.assertEqual(self.shown(app), [], "About is hidden at start")
+        about = self.open_about(app)
+        self.assertEqual(self.x.window_name(about), H.ABOUT_TITLE)
+        self.assertEqual(tuple(self.x.client_geometry(about)),
+                         (*H.ABOUT_POS, *H.ABOUT_OUTER), "About's outer place and size")
+        def seven_lines():
+            box = app.about_box(about)
+            if box is None:
+                return None
+            rows = W.line_rows(box)
+            return ((box.width, box.height), rows) if len(rows) == 7 else None
+        (width, height), rows = H.wait_until(seven_lines, what="seven lines of text in the box")
+        self.assertEqual((width, height), (289, 100), "the text box's size")
+        self.assertLess(rows[-1][1], height, "the last line inside the box")
+
+        app.click_picture()
+        H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide")
+        self.assertTrue(app.alive())
+
+        again = self.open_about(app)
+        self.assertEqual(again, about, "the one About window, shown again")
+        app.click_picture()
+        H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide again")
+
+
+if __name__ == "__main__":
+    W.main()

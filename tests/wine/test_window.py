@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""The Windows program's main window under Wine: title, outer geometry centred on the screen,
+the lit red model on the clear colour, the turning picture, and Escape with any modifier."""
+
+import winesession as W
+from winesession import H
+
+
+class WindowTest(W.WineTestCase):
+
+    def test_title_and_centred_outer_geometry(self):
+        app = self.start_app()
+        self.assertEqual(self.x.window_name(app.wid), H.MAIN_TITLE)
+        # Wine draws the frame itself: the X window is the whole Win32 window.
+        left, top, width, height = self.x.client_geometry(app.wid)
+        w, h = H.MAIN_OUTER
+        self.assertEqual((width, height), (w, h), "outer size")
+        self.assertAlmostEqual(left, (H.SCREEN_W - w) // 2, delta=1)
+        self.assertAlmostEqual(top, (H.SCREEN_H - h) // 2, delta=1)
+
+    def test_clear_colour_around_a_red_model(self):
+        app = self.start_app()
+        img = app.client_shot()
+        bar = app.menu_bar_height(img)
+        self.assertGreater(bar, 5, "a menu bar above the picture")
+        self.assertLess(bar, img.height // 3)
+        inset = 3
+        for x, y in [(inset, bar + inset), (img.width - 1 - inset, bar + inset),
+                     (inset, img.height - 1 - inset), (img.width - 1 - inset, img.height - 1 - inset)]:
+            with self.subTest(corner=(x, y)):
+                for got, want in zip(img.pixel(x, y), H.CLEAR_RGB):
+                    self.assertAlmostEqual(got, want, delta=3, msg=f"{img.pixel(x, y)} at {(x, y)}")
+        # The faces turned towards the light are red; the others are nearly black.
+        lit = [p for p in H.model_pixels(app.model_region(img)) if max(p) > 60]
+        self.assertGreater(len(lit), 500, "lit faces in the middle")
+        red = sum(1 for p in lit if H.dominant(p, 0))
+        self.assertGreater(red, len(lit) * 0.9, "the model is red")
+
+    def test_model_turns(self):
+        app = self.start_app()
+        for _ in range(2):
+            shot = app.model_region(app.client_shot())
+            H.wait_until(lambda: H.diff_count(shot, app.model_region(app.client_shot())) > 300,
+                         what="the model to turn")
+
+    def test_escape_with_any_modifier_ends_with_status_0(self):
+        # alt+Escape is the window manager's own key (openbox lowers the window with it): it
+        # never reaches the program.
+        for keys in ["Escape", "shift+Escape", "ctrl+Escape", "ctrl+shift+Escape"]:
+            with self.subTest(keys=keys):
+                app = self.start_app()
+                try:
+                    app.activate()
+                    # Other keys, arrows included, leave it running.
+                    self.x.xdotool("key", "Left", "a", "Return")
+                    self.assertIsNone(app.wait_exit(timeout=1), "another key ended the program")
+                    self.x.xdotool("key", keys)
+                    self.assertEqual(app.wait_exit(), 0, app.log())
+                finally:
+                    app.stop()
+
+
+if __name__ == "__main__":
+    W.main()

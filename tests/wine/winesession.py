@@ -1,0 +1,276 @@
+"""The Windows program under Wine, on the same private X sessions as the Linux end-to-end tests
+(tests/e2e/harness): each test class gets its own Wine prefix, cloned from the one the Wine
+fixture made (hard links, but real copies of the registry files Wine rewrites), with a persistent
+wineserver on the class's display, stopped with the session.
+
+The prefix has Wine draw the windows' frames itself (X11 Driver "Decorated" = "N"): the X window
+is then the whole Win32 window, so xwininfo measures the outer size the program asked for, and
+the window manager adds nothing.
+
+Run as: test_xxx.py path/to/platonic.exe, with PLATONIC_WINE_TEMPLATE naming the fixture's
+prefix and PLATONIC_WINE_RUN the launcher (scripts/wine-run).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import harness as H  # noqa: E402
+from harness import driver, images, xsession  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WINE_RUN = os.environ.get("PLATONIC_WINE_RUN") or os.path.join(HERE, "..", "..", "scripts",
+                                                                "wine-run")
+WINESERVER = "/usr/lib/wine/wineserver"
+REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
+WINE_TIMEOUT = 60  # seconds for any one Wine command
+
+EXE = None  # the program under test, set by main()
+
+LIME = images.LIME
+MENU_LIGHT = 200  # the menu bar's background is lighter than this in every channel
+
+
+def template():
+    path = os.environ.get("PLATONIC_WINE_TEMPLATE")
+    if not path or not os.path.isfile(os.path.join(path, "system.reg")):
+        raise unittest.SkipTest("no Wine prefix: PLATONIC_WINE_TEMPLATE names none")
+    return path
+
+
+def clone_prefix(source, target):
+    subprocess.run(["cp", "-al", source, target], check=True, timeout=WINE_TIMEOUT)
+    for name in REGISTRY_FILES:
+        path = os.path.join(target, name)
+        if os.path.exists(path):
+            os.remove(path)
+            shutil.copy2(os.path.join(source, name), path)
+
+
+def set_user_value(prefix, key, line):
+    """Adds `line` (a value in .reg syntax) to the key of the prefix's user.reg, whose key
+    names double their backslashes; only while no wineserver runs on the prefix."""
+    path = os.path.join(prefix, "user.reg")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    header = f"[{key}]"
+    at = text.find(header)
+    if at < 0:
+        text += f"\n{header}\n{line}\n"
+    else:
+        end = text.index("\n", at)
+        if text[end + 1:].startswith("#time="):
+            end = text.index("\n", end + 1)
+        text = text[:end + 1] + line + "\n" + text[end + 1:]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+class WineSession(xsession.XSession):
+    """An X session with a Wine prefix of its own. `log_pixels` sets the DPI Wine reports;
+    `server_args` go to Xvfb (such as -extension GLX, for a server without OpenGL)."""
+
+    def __init__(self, log_pixels=None, server_args=(), **kwargs):
+        super().__init__(server_args=server_args, **kwargs)
+        self.log_pixels = log_pixels
+        self.prefix = os.path.join(self.tmp, "prefix")
+        self.wineserver = None
+
+    def start(self):
+        super().start()
+        try:
+            clone_prefix(template(), self.prefix)
+            if self.log_pixels is not None:
+                set_user_value(self.prefix, r"Control Panel\\Desktop",
+                               f'"LogPixels"=dword:{self.log_pixels:08x}')
+            self.env["WINEPREFIX"] = self.prefix
+            self.env["WINEDEBUG"] = "-all"
+            # Started persistent, on this display, before any program: later starts are fast.
+            self.wineserver = self.spawn([WINESERVER, "-f", "-p"], "wineserver.log", env=self.env)
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def wine(self, *args):
+        return subprocess.run([WINE_RUN, *args], env=self.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=WINE_TIMEOUT, check=True)
+
+    def stop(self):
+        if self.env is not None and "WINEPREFIX" in self.env:
+            try:
+                subprocess.run([WINESERVER, "-k"], env=self.env, timeout=WINE_TIMEOUT,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            except subprocess.TimeoutExpired:
+                pass
+        H.stop_process(self.wineserver)
+        self.wineserver = None
+        super().stop()
+
+
+WHITE = (255, 255, 255)
+MENU_HIGHLIGHT = (48, 150, 250)  # Wine's highlight of the current menu item
+
+
+def is_menu_light(p):
+    return min(p) > MENU_LIGHT
+
+
+def is_menu_highlight(p, tol=30):
+    return all(abs(a - b) <= tol for a, b in zip(p, MENU_HIGHLIGHT))
+
+
+def line_rows(box, columns=16):
+    """(start, end) runs of the box's rows inked in its first `columns` columns: its lines,
+    counted where each one starts (a glyph drawn out of line further right cannot join two)."""
+    inked = [any(box.pixel(x, y) != LIME for x in range(min(columns, box.width)))
+             for y in range(box.height)]
+    return images.text_runs(inked, 1)
+
+
+class WineApp(driver.App):
+    """The program under Wine. Its X window is the whole Win32 window, frame and caption drawn
+    by Wine: the client area (menu bar and picture) is found in the picture, below the caption
+    and inside the border."""
+
+    def __init__(self, session, env=None):
+        super().__init__(session, env, args=(EXE,))
+        self.origin = None  # the client area's top left in the X window
+
+    def find_client(self, img):
+        """(left, top, width, height) of the client area in the window's picture: the picture
+        is the run of clear colour across a row near the bottom, the menu bar the light rows
+        right above it."""
+        y = img.height - 8
+        xs = [x for x in range(img.width) if images.is_clear(img.pixel(x, y))]
+        if not xs:
+            return None
+        left, right = xs[0], xs[-1] + 1
+        probe = left + 2
+        gl_top = y
+        while gl_top > 0 and images.is_clear(img.pixel(probe, gl_top - 1)):
+            gl_top -= 1
+        gl_bottom = y
+        while gl_bottom < img.height and images.is_clear(img.pixel(probe, gl_bottom)):
+            gl_bottom += 1
+        bar_top = gl_top
+        while bar_top > 0 and is_menu_light(img.pixel(probe, bar_top - 1)):
+            bar_top -= 1
+        if bar_top == gl_top:
+            return None
+        return left, bar_top, right - left, gl_bottom - bar_top
+
+    def window_shot(self):
+        return self.x.screenshot(self.wid)
+
+    def client_shot(self):
+        img = self.window_shot()
+        if self.origin is None:
+            found = self.find_client(img)
+            if found is None:
+                return img.crop(0, 0, 1, 1)  # not drawn yet: nothing the waits accept
+            self.origin = found
+        left, top, width, height = self.origin
+        return img.crop(left, top, width, height)
+
+    def client_root(self):
+        """The client area's top left in root coordinates."""
+        self.client_shot()
+        wx, wy, _, _ = self.x.client_geometry(self.wid)
+        return wx + self.origin[0], wy + self.origin[1]
+
+    def menu_titles(self, bar=None):
+        img = self.client_shot()
+        if bar is None:
+            bar = self.menu_bar_height(img)
+        H.self_check(bar > 5, f"no menu bar found (height {bar})")
+        cx, cy = self.client_root()
+        dark = [any(images.is_text(img.pixel(xx, yy)) for yy in range(bar))
+                for xx in range(img.width)]
+        runs = images.text_runs(dark, max(8, bar // 2))
+        return [(cx + (a + b) // 2, cy + bar // 2) for a, b in runs]
+
+    def popup_menus(self):
+        """The program's open drop-down menus: its mapped override-redirect windows."""
+        out = self.x.run(["xdotool", "search", "--onlyvisible", "--classname", "^platonic.exe$"],
+                         check=False)
+        ids = []
+        for wid in out.split():
+            info = self.x.run(["xwininfo", "-id", wid], check=False)
+            if "Override Redirect State: yes" in info and "Map State: IsViewable" in info:
+                if int(info.split("Width:")[1].split()[0]) > 8:  # not the 1x1 IME window
+                    ids.append(wid)
+        return ids
+
+    def popup_items(self, popup):
+        """Root-coordinate centres of an open menu's items: rows of dark text, or of the white
+        text on the highlight of the current item (a menu opened by keyboard has one)."""
+        def rows():
+            px, py, _, _ = self.x.client_geometry(popup)
+            img = self.x.screenshot(popup)
+            inner = range(4, img.width - 4)
+
+            def text_row(y):
+                row = [img.pixel(x, y) for x in inner]
+                return (any(images.is_text(p) for p in row)
+                        or (any(is_menu_highlight(p) for p in row) and WHITE in row))
+            lines = images.text_runs([text_row(y) for y in range(img.height)], 4)
+            return [(px + img.width // 2, py + (a + b) // 2) for a, b in lines] or None
+        return H.wait_until(rows, what="the drop-down menu's items")
+
+    def click_picture(self):
+        """A click into the picture, near its bottom right corner."""
+        cx, cy = self.client_root()
+        _, _, w, h = self.origin
+        self.x.click(cx + w - 20, cy + h - 20)
+
+    def about_box(self, about):
+        """The About window's lime text box, cropped from its picture (None before it shows)."""
+        img = self.x.screenshot(about)
+        lime = [(x, y) for y in range(0, img.height, 2) for x in range(0, img.width, 2)
+                if img.pixel(x, y) == LIME]
+        if not lime:
+            return None
+        left = min(x for x, _ in lime)
+        top = min(y for _, y in lime)
+        while left > 0 and img.pixel(left - 1, top + 4) == LIME:
+            left -= 1
+        while top > 0 and img.pixel(left + 4, top - 1) == LIME:
+            top -= 1
+        width = next((x for x in range(left, img.width) if img.pixel(x, top) != LIME), img.width)
+        height = next((y for y in range(top, img.height) if img.pixel(left, y) != LIME),
+                      img.height)
+        return img.crop(left, top, width - left, height - top)
+
+
+class WineTestCase(H.SessionTestCase):
+    """One Wine session (X, window manager, prefix) per test class, one run of the program per
+    test."""
+
+    LOG_PIXELS = None
+    SERVER_ARGS = ()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = WineSession(wm=cls.WM, log_pixels=cls.LOG_PIXELS,
+                            server_args=cls.SERVER_ARGS).start()
+
+    def launch_app(self, env=None, args=()):
+        app = WineApp(self.x, env)
+        self.addCleanup(app.stop)
+        return app
+
+
+def main():
+    """Entry point of every Wine test file: the .exe from the command line."""
+    global EXE
+    if len(sys.argv) < 2:
+        raise SystemExit("usage: test_xxx.py path/to/platonic.exe [unittest args]")
+    EXE = os.path.abspath(sys.argv.pop(1))
+    sys.modules["harness"].PROGRAM = os.path.abspath(WINE_RUN)
+    unittest.main(verbosity=2)
