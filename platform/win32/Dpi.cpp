@@ -20,8 +20,11 @@ Function lookUp(const wchar_t* module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));
 }
 
-// Windows 10 1703: per-monitor v2 (-4) and v1 (-3) awareness contexts.
+// Windows 10 1703: per-monitor v2 (-4) and v1 (-3) awareness contexts, handles by value.
 using SetContextFn = BOOL(WINAPI*)(HANDLE);
+HANDLE awarenessContext(INT_PTR value) {
+  return reinterpret_cast<HANDLE>(value);  // NOLINT(performance-no-int-to-ptr)
+}
 // Windows 8.1, shcore: PROCESS_PER_MONITOR_DPI_AWARE is 2.
 using SetAwarenessFn = HRESULT(WINAPI*)(int);
 using DpiForWindowFn = UINT(WINAPI*)(HWND);
@@ -49,8 +52,7 @@ void BecomeDpiAware() {
   if (const auto setContext =
           lookUp<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     // Wine 8 answers FALSE for v2 and still treats the process as per-monitor aware.
-    if (setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) != FALSE ||
-        setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3))) != FALSE) {
+    if (setContext(awarenessContext(-4)) != FALSE || setContext(awarenessContext(-3)) != FALSE) {
       return;
     }
   }

@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -24,6 +25,12 @@ struct Win32State {
   TForm* lastActive = nullptr;  // the program's form activated last
 };
 Win32State state;
+
+// Message parameters and window data carry handles and pointers as integers.
+template <class T>
+T fromInteger(std::intptr_t value) {
+  return reinterpret_cast<T>(value);  // NOLINT(performance-no-int-to-ptr)
+}
 
 COLORREF toColorRef(TColor c) { return static_cast<COLORREF>(c & 0x00FFFFFFU); }
 
@@ -177,7 +184,7 @@ LRESULT handle(TForm::Impl& impl, UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_ERASEBKGND: {
     RECT r{};
     GetClientRect(impl.hwnd, &r);
-    FillRect(reinterpret_cast<HDC>(wParam), &r, impl.background);
+    FillRect(fromInteger<HDC>(static_cast<std::intptr_t>(wParam)), &r, impl.background);
     return 1;
   }
   case WM_SIZE:
@@ -212,15 +219,15 @@ LRESULT handle(TForm::Impl& impl, UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_CLOSE: form.Close(); return 0;
   case WM_CTLCOLORSTATIC:
   case WM_CTLCOLOREDIT:
-    if (const TForm::Impl::Memo* memo = memoOf(impl, reinterpret_cast<HWND>(lParam))) {
-      auto* dc = reinterpret_cast<HDC>(wParam);
+    if (const TForm::Impl::Memo* memo = memoOf(impl, fromInteger<HWND>(lParam))) {
+      auto* dc = fromInteger<HDC>(static_cast<std::intptr_t>(wParam));
       SetTextColor(dc, toColorRef(memo->control->Font.Color));
       SetBkColor(dc, toColorRef(memo->control->Color));
       return reinterpret_cast<LRESULT>(impl.memoBackground);
     }
     break;
   case WM_DPICHANGED: {
-    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    const auto* suggested = fromInteger<const RECT*>(lParam);
     SetWindowPos(impl.hwnd, nullptr, suggested->left, suggested->top,
                  suggested->right - suggested->left, suggested->bottom - suggested->top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -239,12 +246,11 @@ LRESULT handle(TForm::Impl& impl, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* impl =
-        static_cast<TForm::Impl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* impl = static_cast<TForm::Impl*>(fromInteger<CREATESTRUCTW*>(lParam)->lpCreateParams);
     impl->hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
   }
-  auto* impl = reinterpret_cast<TForm::Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* impl = fromInteger<TForm::Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (impl == nullptr) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
@@ -291,11 +297,10 @@ void reportNoContext() {
 namespace win32 {
 
 TForm::Impl* FormOf(HWND hwnd) {
-  if (hwnd == nullptr ||
-      reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != formProc) {
+  if (hwnd == nullptr || fromInteger<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC)) != formProc) {
     return nullptr;
   }
-  return reinterpret_cast<TForm::Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return fromInteger<TForm::Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 void Abandon(const char* why) {

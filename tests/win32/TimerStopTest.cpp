@@ -23,7 +23,7 @@ struct Ticks {
 
 void CALLBACK slowTick(UINT /*id*/, UINT /*msg*/, DWORD_PTR user, DWORD_PTR /*dw1*/,
                        DWORD_PTR /*dw2*/) {
-  auto& t = *reinterpret_cast<Ticks*>(user);
+  auto& t = *reinterpret_cast<Ticks*>(user);  // NOLINT(performance-no-int-to-ptr): the user word
   t.inTick = true;
   t.started.fetch_add(1);
   if (t.killFromTick.exchange(false)) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The Windows program's main window under Wine: title, outer geometry centred on the screen,
-the lit red model on the clear colour, the turning picture, and Escape with any modifier."""
+the lit red model on the clear colour, the turning picture, resizing and minimising, and Escape
+with any modifier."""
 
 import winesession as W
 from winesession import H
@@ -42,6 +43,48 @@ class WindowTest(W.WineTestCase):
             shot = app.model_region(app.client_shot())
             H.wait_until(lambda: H.diff_count(shot, app.model_region(app.client_shot())) > 300,
                          what="the model to turn")
+
+    def model_centred_in_picture(self, app):
+        """The model's bounding box is centred in the picture below the menu bar, with the
+        clear colour in every corner (the viewport and the projection follow the client)."""
+        gl = app.gl_region(app.client_shot())
+        inset = 3
+        for x, y in [(inset, inset), (gl.width - 1 - inset, inset), (inset, gl.height - 1 - inset),
+                     (gl.width - 1 - inset, gl.height - 1 - inset)]:
+            if not H.is_clear(gl.pixel(x, y)):
+                return False
+        xs, ys = [], []
+        for y in range(0, gl.height, 2):
+            for x in range(0, gl.width, 2):
+                if not H.is_clear(gl.pixel(x, y)):
+                    xs.append(x)
+                    ys.append(y)
+        if len(xs) < 100:
+            return False
+        cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+        # The perspective scales the model with the height: its extent is a share of it.
+        return (abs(cx - gl.width / 2) < gl.width / 8 and abs(cy - gl.height / 2) < gl.height / 8
+                and (max(ys) - min(ys)) < 0.9 * gl.height)
+
+    def test_resize_and_minimise(self):
+        app = self.start_app()
+        for width, height in [(520, 300), (260, 420)]:
+            with self.subTest(size=(width, height)):
+                self.x.xdotool("windowsize", "--sync", app.wid, width, height)
+                H.wait_until(lambda: self.x.client_geometry(app.wid)[2:] == (width, height),
+                             what="the new size")
+                app.origin = None  # the client area is found again in the new picture
+                H.wait_until(lambda: self.model_centred_in_picture(app) or app.forget_client(),
+                             what="the model centred in the resized picture")
+        # Minimised, the client has no height; restored, the picture comes back whole.
+        self.x.xdotool("windowminimize", "--sync", app.wid)
+        H.wait_until(lambda: not self.x.is_viewable(app.wid), what="the window minimised")
+        self.x.xdotool("windowactivate", "--sync", app.wid)
+        H.wait_until(lambda: self.x.is_viewable(app.wid), what="the window restored")
+        app.origin = None
+        H.wait_until(lambda: self.model_centred_in_picture(app) or app.forget_client(),
+                     what="the model centred after the restore")
+        self.assertTrue(app.alive(), app.log())
 
     def test_escape_with_any_modifier_ends_with_status_0(self):
         # alt+Escape is the window manager's own key (openbox lowers the window with it): it

@@ -165,6 +165,11 @@ class WineApp(driver.App):
             return None
         return left, bar_top, right - left, gl_bottom - bar_top
 
+    def forget_client(self):
+        """Finds the client area again in the next picture (after a resize); returns False."""
+        self.origin = None
+        return False
+
     def window_shot(self):
         return self.x.screenshot(self.wid)
 
