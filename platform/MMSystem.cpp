@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -70,7 +71,12 @@ MMRESULT timeSetEvent(UINT uDelay, UINT /*uResolution*/, LPTIMECALLBACK fptc, DW
   } while (lastId == 0 || timers.contains(lastId));
   timer->id = lastId;
   // The thread holds its own reference, so the timer outlives a detach from its own callback.
-  timer->thread = std::thread([timer] { timer->run(); });
+  try {
+    timer->thread = std::thread([timer] { timer->run(); });
+  } catch (const std::system_error& e) {
+    // Named, so that whoever reports it says which resource ran out (a small ulimit -u).
+    throw std::system_error(e.code(), "the timer's thread could not be started");
+  }
   timers.emplace(timer->id, timer);
   return timer->id;
 }

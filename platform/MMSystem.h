@@ -25,9 +25,11 @@ constexpr UINT TIME_PERIODIC = 0x0001;
 constexpr MMRESULT TIMERR_NOERROR = 0;
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 
-// Starts a timer and returns its id (never 0), or 0 if it could not be started. Ticks are due
-// at start + n * uDelay; a late thread runs the ticks it missed, but after a stall of more than
-// a second it resynchronises instead of bursting. uResolution is accepted and ignored.
+// Starts a timer and returns its id (never 0), or 0 for a null callback or a zero delay. Ticks
+// are due at start + n * uDelay; a late thread runs the ticks it missed, but after a stall of
+// more than a second it resynchronises instead of bursting. uResolution is accepted and ignored.
+// When the system refuses the timer's thread (too many threads for the user), std::system_error
+// says so.
 MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser,
                       UINT fuEvent);
 

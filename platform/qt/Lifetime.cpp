@@ -22,6 +22,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -65,9 +66,15 @@ bool canOpenWaylandDisplay(std::string& tried) {
 
 bool canOpenX11Display(std::string& tried) {
   const QByteArray display = qgetenv("DISPLAY");
-  tried += display.isEmpty() ? std::string(" X11 with DISPLAY unset;")
-                             : " X11 at DISPLAY=\"" + display.toStdString() + "\";";
-  return !display.isEmpty() && CanOpenX11Display();
+  if (display.isEmpty()) {
+    tried += " X11 with DISPLAY unset;";
+    return false;
+  }
+  std::string refusal;
+  const bool open = CanOpenX11Display(refusal);
+  tried += " X11 at DISPLAY=\"" + display.toStdString() + "\"";
+  tried += refusal.empty() ? ";" : ", which refused: " + refusal + ";";
+  return open;
 }
 
 // The platforms Qt 6 tries when the command line names none: QT_QPA_PLATFORM when it is set
@@ -147,6 +154,27 @@ void onExitDuringLoop() {
 }
 
 }  // namespace
+
+void RequireFileDescriptors() {
+  // It runs with some 15 open; the rest is room for what a GL driver or a plug-in adds.
+  constexpr rlim_t kNeeded = 64;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kNeeded) {
+    return;
+  }
+  if (limit.rlim_max >= kNeeded) {  // RLIM_INFINITY too
+    limit.rlim_cur = kNeeded;
+    if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+      return;
+    }
+  }
+  std::fprintf(stderr,
+               "platonic: the limit on open files (%llu) is below the %llu it needs: raise it "
+               "(ulimit -n)\n",
+               static_cast<unsigned long long>(limit.rlim_max),
+               static_cast<unsigned long long>(kNeeded));
+  std::exit(EXIT_FAILURE);
+}
 
 void RequireDisplay() {
   std::string tried;

@@ -6,6 +6,12 @@
 
 #include <memory>
 
+// Before anything opens a file: a soft limit on open files below what the toolkit, its event
+// loop, the GL driver and the display connection need is raised to it; when the hard limit does
+// not allow that, one line says so and the process exits with status 1. (Short of descriptors,
+// GLib traps and an X reply that carries one is lost, which hangs the program.)
+void RequireFileDescriptors();
+
 // Before Qt starts: when no display can be opened for any platform Qt would try, one line on
 // standard error says so and how to run the program, and the process exits with status 1.
 void RequireDisplay();

@@ -174,6 +174,7 @@ void TApplication::Initialize() {
   static int argc = 1;
   static char name[] = "platonic";
   static char* argv[] = {name, nullptr};
+  RequireFileDescriptors();
   RequireDisplay();
   // Start-up work for what the program does without. Its menus belong to its window, so Qt need
   // not ask D-Bus for a desktop-wide menu bar; nothing in it takes text, so no input method (the

@@ -9,6 +9,12 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cctype>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 
 namespace {
@@ -18,10 +24,34 @@ int onLostConnection(Display* /*display*/) { Abandon("the connection to the disp
 
 }  // namespace
 
-bool CanOpenX11Display() {
+bool CanOpenX11Display(std::string& refusal) {
+  // libxcb writes a refusing server's reason straight to descriptor 2: it goes into a pipe for
+  // the time of the attempt, and the caller puts it into the program's own line. Nothing else
+  // runs yet, so no other thread writes to standard error meanwhile.
+  int reason[2] = {-1, -1};
+  const int saved = dup(STDERR_FILENO);
+  const bool captured = saved >= 0 && pipe2(reason, O_CLOEXEC | O_NONBLOCK) == 0 &&
+                        dup2(reason[1], STDERR_FILENO) == STDERR_FILENO;
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   const bool open = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);  // also frees a connection that failed
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (reason[1] >= 0) {
+    close(reason[1]);
+  }
+  if (reason[0] >= 0) {
+    std::array<char, 512> text{};
+    const ssize_t n = captured ? read(reason[0], text.data(), text.size()) : 0;
+    refusal.assign(text.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+    close(reason[0]);
+  }
+  while (!refusal.empty() &&
+         (refusal.back() == '\0' || std::isspace(static_cast<unsigned char>(refusal.back())) != 0)) {
+    refusal.pop_back();  // libxcb ends it with a new line
+  }
   return open;
 }
 

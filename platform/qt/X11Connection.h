@@ -1,8 +1,11 @@
 // The connection to the X server as the program's ways out see it. Private to platform/qt.
 #pragma once
 
-// Whether an X server answers at DISPLAY: opens a connection and closes it again.
-bool CanOpenX11Display();
+#include <string>
+
+// Whether an X server answers at DISPLAY: opens a connection and closes it again. A server that
+// refuses the connection gives its reason in `refusal` (libxcb would write it on standard error).
+bool CanOpenX11Display(std::string& refusal);
 
 // From when the application object exists: Xlib reporting a lost connection ends the program
 // through Abandon (clock stopped first) instead of through Xlib's exit().
