@@ -49,9 +49,10 @@ def gl_driver_preload():
 class App:
     """One run of the program on a session."""
 
-    def __init__(self, session, env=None, args=()):
+    def __init__(self, session, env=None, args=(), wrapper=()):
         """`env` changes the session's environment for this run: a value of None removes.
-        `args` follow the program's name on its command line."""
+        `args` follow the program's name on its command line; `wrapper` comes before it (a
+        command such as prlimit that sets something up and then executes the program)."""
         self.x = session
         self.log_path = os.path.join(session.tmp, f"platonic-{time.monotonic_ns()}.log")
         run_env = dict(session.env)
@@ -62,9 +63,10 @@ class App:
             else:
                 run_env[key] = value
         with open(self.log_path, "wb") as log:
-            self.proc = subprocess.Popen([program(), *args], env=run_env, stdin=subprocess.DEVNULL,
-                                         stdout=log, stderr=subprocess.STDOUT,
-                                         preexec_fn=child_setup, cwd=session.tmp)
+            self.proc = subprocess.Popen([*wrapper, program(), *args], env=run_env,
+                                         stdin=subprocess.DEVNULL, stdout=log,
+                                         stderr=subprocess.STDOUT, preexec_fn=child_setup,
+                                         cwd=session.tmp)
         self.wid = None
 
     def log(self):
