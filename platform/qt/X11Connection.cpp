@@ -48,8 +48,8 @@ bool CanOpenX11Display(std::string& refusal) {
     refusal.assign(text.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
     close(reason[0]);
   }
-  while (!refusal.empty() &&
-         (refusal.back() == '\0' || std::isspace(static_cast<unsigned char>(refusal.back())) != 0)) {
+  while (!refusal.empty() && (refusal.back() == '\0' ||
+                              std::isspace(static_cast<unsigned char>(refusal.back())) != 0)) {
     refusal.pop_back();  // libxcb ends it with a new line
   }
   return open;
