@@ -103,6 +103,18 @@ void layOutControls(TForm::Impl& impl) {
   impl.memoFont = made;
 }
 
+// The mouse passes through to the form, and the focus never stays.
+LRESULT CALLBACK inertControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                              UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  switch (message) {
+  case WM_NCHITTEST: return HTTRANSPARENT;
+  case WM_SETFOCUS: SetFocus(GetParent(hwnd)); return 0;
+  case WM_NCDESTROY: RemoveWindowSubclass(hwnd, inertControl, 0); break;
+  default: break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
 void createControls(TForm::Impl& impl) {
   for (TControl* control : impl.form.Controls) {
     auto* memo = dynamic_cast<TMemo*>(control);
@@ -115,7 +127,6 @@ void createControls(TForm::Impl& impl) {
     }
     DWORD style = WS_CHILD | WS_VISIBLE | ES_MULTILINE;
     style |= memo->ReadOnly ? ES_READONLY : 0;
-    style |= memo->Enabled ? 0 : WS_DISABLED;
     HWND edit = CreateWindowExW(0, L"EDIT", win32::Widen(text).c_str(), style, 0, 0, 0, 0,
                                 impl.hwnd, nullptr, state.instance, nullptr);
     if (edit == nullptr) {
@@ -123,6 +134,11 @@ void createControls(TForm::Impl& impl) {
     }
     if (impl.memoBackground == nullptr) {
       impl.memoBackground = CreateSolidBrush(toColorRef(memo->Color));
+    }
+    if (!memo->Enabled) {
+      // A disabled box takes no focus, no selection and no input. WS_DISABLED would do that
+      // too, but the system then draws the text grey instead of in the box's font colour.
+      SetWindowSubclass(edit, inertControl, 0, 0);
     }
     impl.memos.push_back({memo, edit});
   }

@@ -39,6 +39,23 @@ class AboutTest(W.WineTestCase):
         (width, height), rows = H.wait_until(seven_lines, what="seven lines of text in the box")
         self.assertEqual((width, height), (289, 100), "the text box's size")
         self.assertLess(rows[-1][1], height, "the last line inside the box")
+        box = app.about_box(about)
+        ink = [p for p in box.pixels() if p != H.LIME]
+        blue = sum(1 for p in ink if H.dominant(p, 2))
+        self.assertGreater(blue, 0.8 * len(ink), "the text is the box's blue")
+
+        # A drag across the first line selects nothing: the box looks the same afterwards.
+        ax, ay, _, _ = self.x.client_geometry(about)
+        bx, by = app.box_origin
+        line_y = ay + by + (rows[0][0] + rows[0][1]) // 2
+        self.x.move_mouse(ax + bx + 3, line_y)
+        self.x.xdotool("mousedown", 1)
+        self.x.move_mouse(ax + bx + 200, line_y)
+        self.x.xdotool("mouseup", 1)
+        app.next_frames()
+        self.assertEqual(H.diff_count(box, app.about_box(about), tol=0), 0,
+                         "the drag changed the text box")
+        self.assertTrue(self.x.is_viewable(about))
 
         app.click_picture()
         H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide")

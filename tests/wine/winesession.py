@@ -141,6 +141,7 @@ class WineApp(driver.App):
     def __init__(self, session, env=None):
         super().__init__(session, env, args=(EXE,))
         self.origin = None  # the client area's top left in the X window
+        self.box_origin = None  # About's text box's top left in its window, once found
 
     def find_client(self, img):
         """(left, top, width, height) of the client area in the window's picture: the picture
@@ -164,6 +165,13 @@ class WineApp(driver.App):
         if bar_top == gl_top:
             return None
         return left, bar_top, right - left, gl_bottom - bar_top
+
+    def next_frames(self, count=2):
+        """Until the picture has changed `count` times: the program's loop has run meanwhile."""
+        for _ in range(count):
+            shot = self.model_region(self.client_shot())
+            H.wait_until(lambda: H.diff_count(shot, self.model_region(self.client_shot())) > 0,
+                         what="the next frame")
 
     def forget_client(self):
         """Finds the client area again in the next picture (after a resize); returns False."""
@@ -250,6 +258,7 @@ class WineApp(driver.App):
         width = next((x for x in range(left, img.width) if img.pixel(x, top) != LIME), img.width)
         height = next((y for y in range(top, img.height) if img.pixel(left, y) != LIME),
                       img.height)
+        self.box_origin = (left, top)
         return img.crop(left, top, width - left, height - top)
 
 
