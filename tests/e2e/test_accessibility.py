@@ -13,6 +13,8 @@ MAIN_CAPTIONS = ["Платон", "Цвет", "Материал", "О прогр�
 ABOUT_FIRST_LINES = ["Демонстрационная программа по геометрии.",
                      "Тема: Многогранники. Платоновы тела."]
 AREA_GAP = 0.228  # silhouette area between the small solids and the two large ones
+NAME_CHANGED = "object:property-change:accessible-name"
+DESCRIPTION_CHANGED = "object:property-change:accessible-description"
 
 # (menu, item, picture name, picture description, check of the pixels after the change)
 CHANGES = [
@@ -47,15 +49,12 @@ class AccessibilityTest(H.SessionTestCase):
         cls.glib = GLib
         cls.events = []
         cls.listener = lambda event: cls.events.append(event)
-        pyatspi.Registry.registerEventListener(
-            cls.listener, "object:property-change:accessible-name",
-            "object:property-change:accessible-description")
+        pyatspi.Registry.registerEventListener(cls.listener, NAME_CHANGED, DESCRIPTION_CHANGED)
 
     @classmethod
     def tearDownClass(cls):
-        cls.pyatspi.Registry.deregisterEventListener(
-            cls.listener, "object:property-change:accessible-name",
-            "object:property-change:accessible-description")
+        cls.pyatspi.Registry.deregisterEventListener(cls.listener, NAME_CHANGED,
+                                                     DESCRIPTION_CHANGED)
         super().tearDownClass()
 
     # -- the client's side --
@@ -116,6 +115,32 @@ class AccessibilityTest(H.SessionTestCase):
                 mean[2] > self.before_glow[2] + 30
         raise ValueError(check)
 
+    def focused(self, root):
+        """Names of the program's accessible objects that hold the keyboard focus, by role."""
+        found = []
+        for _, node in self.walk(root):
+            node.clearCache()
+            if node.getState().contains(self.pyatspi.STATE_FOCUSED):
+                found.append((node.getRoleName(), node.name))
+        return found
+
+    def test_the_focus_stays_with_the_main_window(self):
+        # The window keeps the keyboard focus itself, so that keys reach the menu bar and the
+        # form: a fresh start does not give it to the picture, and the bar, which holds it after
+        # a command chosen from F10's menu, lets go of it once it hands a key on to the form.
+        app = self.start_app()
+        root = self.application(app)
+        H.wait_until(lambda: self.focused(root) == [("frame", H.MAIN_TITLE)],
+                     what="the focus on the main window after a fresh start")
+        self.x.key("F10")
+        app.wait_popup()
+        self.x.key("Return")
+        app.wait_no_popup()
+        self.x.key("a")
+        H.wait_until(lambda: ("menu bar", "") not in self.focused(root),
+                     what="the menu bar to let go of the focus")
+        self.assertTrue(app.alive())
+
     def test_tree_actions_picture_and_about(self):
         app = self.start_app()
         root = self.application(app)
@@ -137,6 +162,7 @@ class AccessibilityTest(H.SessionTestCase):
         self.assertTrue(cx <= extents.x < cx + cw and cy < extents.y < cy + ch
                         and extents.width == cw, "the image covers the picture's area")
 
+        shown = "Тетраэдр"
         for menu, item, name, description, check in CHANGES:
             with self.subTest(item=item):
                 found = [n for n in self.find(main, self.pyatspi.ROLE_MENU_ITEM, item)
@@ -148,10 +174,18 @@ class AccessibilityTest(H.SessionTestCase):
                 del self.events[:]
                 self.press(found[0])
 
+                # A screen reader hears what changed: the description always, the name when
+                # the solid is another.
+                expected = {DESCRIPTION_CHANGED} | ({NAME_CHANGED} if name != shown else set())
+                shown = name
+
                 def announced():
                     self.pump()
-                    return any(e.source == picture for e in self.events)
-                H.wait_until(announced, what=f"the picture's change announced after {item}")
+                    kinds = {str(e.type) for e in self.events if e.source == picture}
+                    return kinds if expected <= kinds else None
+                kinds = H.wait_until(announced, what=f"the picture's change announced after "
+                                                     f"{item} as {sorted(expected)}")
+                self.assertEqual(kinds, expected, f"the kinds of change announced after {item}")
                 H.wait_until(lambda: self.fresh(picture) == (name, description),
                              what=f"the picture to read {name!r}, {description!r}")
                 H.wait_until(lambda: self.pixels_show(app, check),

@@ -71,6 +71,10 @@ class MenuKeysTest(H.SessionTestCase):
             with self.subTest(run=run):
                 self.x.click(cx + cw // 2 + 40 * (run - 1), cy + ch - 20)
                 self.walk_alt_right_down(app, titles, "after a click into the picture")
+                # The picture took no focus (the program has handled the click by now): the X
+                # focus is the main window's.
+                self.assertEqual(self.x.focus_window(), int(app.wid),
+                                 "the X focus after a click into the picture")
                 # Escape closes the menu, the second one leaves the bar: nothing highlighted.
                 self.x.key("Escape")
                 app.wait_no_popup()
@@ -81,6 +85,22 @@ class MenuKeysTest(H.SessionTestCase):
         # The keys are the form's again: Escape ends the program.
         self.x.key("Escape")
         self.assertEqual(app.wait_exit(), 0)
+
+    def test_a_key_the_idle_bar_hands_on_leaves_it_without_the_focus(self):
+        # After a command chosen from F10's menu the bar holds the focus with nothing current,
+        # and hands the next key to the form. It must let go of the focus then: a bar that kept
+        # it would make a title under the pointer current, and take the next Escape for itself.
+        app = self.start_app()
+        titles = app.menu_titles()
+        self.x.key("F10")
+        app.wait_popup()
+        self.x.key("Return")  # "Тетраэдр", the solid already shown
+        app.wait_no_popup()
+        self.x.key("a")
+        self.x.move_mouse(*titles[COLOUR])
+        self.x.key("Escape")
+        self.assertEqual(app.wait_exit(), 0, "Escape with the pointer over the menu bar, after a "
+                         "key the idle bar handed on")
 
     def on_each_path(self, paths, check):
         """For each (path, keys, *rest): a fresh start, the keys, then check(app, titles, path,
