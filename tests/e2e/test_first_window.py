@@ -3,6 +3,8 @@
 
 import harness as H
 
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128]
+
 
 class FirstWindowTest(H.SessionTestCase):
     WM = True
@@ -54,6 +56,19 @@ class FirstWindowTest(H.SessionTestCase):
         second = app.model_region(app.client_shot())
         H.wait_until(lambda: H.diff_count(second, app.model_region(app.client_shot())) > 300,
                      what="the model to keep turning")
+
+    def test_both_windows_carry_every_size_of_the_icon(self):
+        # The sizes the icon is drawn in that the X11 icon property takes (up to 128).
+        app = self.start_app()
+        about = app.show_about()
+        for name, wid in (("main window", app.wid), ("About", about)):
+            with self.subTest(window=name):
+                icons = self.x.window_icons(wid)
+                self.assertEqual([(w, h) for w, h, _ in icons], [(s, s) for s in ICON_SIZES])
+                for w, _, pixels in icons:
+                    # The drawing covers about half of every size (alpha above one half).
+                    covered = sum(1 for p in pixels if p >> 24 > 127) / len(pixels)
+                    self.assertTrue(0.4 < covered < 0.7, f"the {w} pixel image covers {covered:.2f}")
 
     def test_loads_no_input_method_or_image_plugin(self):
         # As on a desktop whose session names IBus for Qt programs: the program takes no text,

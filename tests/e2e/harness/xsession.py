@@ -267,6 +267,24 @@ class XSession:
         out = self.run(["xdotool", "getwindowfocus", "-f"], check=False).strip()
         return int(out) if out.isdigit() else None
 
+    def window_icons(self, wid):
+        """The images of a window's _NET_WM_ICON, as xprop reads the property: (width, height,
+        pixels) each, the pixels as ARGB values row by row."""
+        out = self.run(["xprop", "-id", wid, "-notype", "-f", "_NET_WM_ICON", "32c",
+                        "_NET_WM_ICON"], check=False)
+        if "=" not in out:
+            return []
+        values = [int(v) for v in out.split("=", 1)[1].split(",")]
+        icons = []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            pixels = values[2:2 + width * height]
+            self_check(len(pixels) == width * height, f"a truncated {width} x {height} icon")
+            icons.append((width, height, pixels))
+            values = values[2 + width * height:]
+        self_check(not values, f"{len(values)} values after the last icon")
+        return icons
+
     def screenshot(self, wid=None):
         """The picture of one window (client area) or of the whole screen."""
         target = wid if wid is not None else "root"
