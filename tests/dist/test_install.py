@@ -11,6 +11,10 @@ import xml.etree.ElementTree as ET
 
 import dist as D
 
+HELP = ("Usage: platonic [-h | --help | -V | --version]\n"
+        "Shows the five Platonic solids, lit and turning, in a window; the menu chooses the solid, "
+        "colour and material.\n")
+
 
 class InstallTreeTest(unittest.TestCase):
     @classmethod
@@ -78,9 +82,7 @@ class InstallTreeTest(unittest.TestCase):
         status, out = D.run([binary, "--version"], env=env)
         self.assertEqual((status, out), (0, f"platonic {D.project_version()}\n"))
         status, out = D.run([binary, "--help"], env=env)
-        self.assertEqual(status, 0)
-        self.assertTrue(out.startswith("Usage: platonic"), out)
-        self.assertLessEqual(len(out.splitlines()), 2)
+        self.assertEqual((status, out), (0, HELP))
 
 
 if __name__ == "__main__":

@@ -18,9 +18,15 @@ import harness as H
 KILL_REPEATS = int(os.environ.get("PLATONIC_KILL_REPEATS", "8"))
 EXIT_WAIT = 15.0  # seconds; a hang detector, not a timing check
 
-LOST = "the connection to the display was lost"
+# The program's own lines, whole.
+LOST = "platonic: the connection to the display was lost; the program ends."
 NO_DISPLAY = "no display could be opened"
-NO_GL = "no OpenGL context could be created"
+NO_DISPLAY_LINE = ("platonic: no display could be opened (tried {}): run it in a desktop session, "
+                   "or set DISPLAY to a running X server or WAYLAND_DISPLAY to a Wayland "
+                   "compositor")
+NO_GL = "platonic: no OpenGL context could be created; the window shows no picture"
+ESCAPED = ("platonic: an error escaped an event handler (glClear failed on purpose); the program "
+           "ends.")
 
 PURPLE = (128, 0, 128)
 
@@ -53,7 +59,7 @@ class LostDisplayTest(FaultTestCase):
                 log = app.log()
                 self.assertIsNotNone(status, "still running after its display went away")
                 self.assertGreater(status, 0, f"ended by signal {-status}, not by a status; log: {log}")
-                self.assertIn(LOST, log)
+                self.assertEqual(H.program_lines(log), [LOST])
                 self.assertNotIn("runtime error", log, "UBSan finding")
                 self.assertEqual(app.leftovers(), [])
 
@@ -64,7 +70,7 @@ class LostDisplayTest(FaultTestCase):
         status = app.wait_exit(EXIT_WAIT)
         self.assertIsNotNone(status)
         self.assertGreater(status, 0, app.log())
-        self.assertIn(LOST, app.log())
+        self.assertEqual(H.program_lines(app.log()), [LOST])
 
 
 class EscapingErrorTest(FaultTestCase):
@@ -80,7 +86,7 @@ class EscapingErrorTest(FaultTestCase):
         log = app.log()
         self.assertIsNotNone(status, "still running after the handler threw")
         self.assertEqual(status, 1, f"status {status}; log: {log}")
-        self.assertIn("an error escaped an event handler (glClear failed on purpose)", log)
+        self.assertEqual(H.program_lines(log), [ESCAPED])
         self.assertEqual(app.leftovers(), [])
 
 
@@ -120,21 +126,23 @@ class NoDisplayTest(FaultTestCase):
     def test_no_display_is_one_line_and_status_1(self):
         # The test's session only for its temporary folder; its display is not offered.
         unused = ":" + str(int(self.x.display[1:]) + 1000)
+        # (case, environment, what the line says was tried)
         cases = [
-            ("nothing set", {}),
-            ("DISPLAY at no server", {"DISPLAY": unused}),
-            ("xcb asked for, no DISPLAY", {"QT_QPA_PLATFORM": "xcb"}),
+            ("nothing set", {}, "X11 with DISPLAY unset"),
+            ("DISPLAY at no server", {"DISPLAY": unused}, f'X11 at DISPLAY="{unused}"'),
+            ("xcb asked for, no DISPLAY", {"QT_QPA_PLATFORM": "xcb"}, "X11 with DISPLAY unset"),
             ("Wayland session, no compositor",
-             {"WAYLAND_DISPLAY": "platonic-none", "XDG_SESSION_TYPE": "wayland"}),
-            ("wayland asked for, no compositor", {"QT_QPA_PLATFORM": "wayland"}),
+             {"WAYLAND_DISPLAY": "platonic-none", "XDG_SESSION_TYPE": "wayland"},
+             'X11 with DISPLAY unset; Wayland at "platonic-none"'),
+            ("wayland asked for, no compositor", {"QT_QPA_PLATFORM": "wayland"},
+             'Wayland at "wayland-0"'),
         ]
-        for name, changes in cases:
+        for name, changes, tried in cases:
             with self.subTest(case=name):
                 status, out = self.run_without(changes, self.x.tmp)
                 self.assertEqual(status, 1, out)
-                lines = out.strip().splitlines()
-                self.assertEqual(len(lines), 1, out)
-                self.assertIn(NO_DISPLAY, lines[0])
+                # All it writes is that one line.
+                self.assertEqual(out, NO_DISPLAY_LINE.format(tried) + "\n")
 
     def test_a_platform_without_a_display_still_starts(self):
         # The offscreen platform needs no display and never ends by itself: SIGTERM ends it.
@@ -197,7 +205,7 @@ class NoOpenGLTest(FaultTestCase):
         app.activate()
         self.x.key("Escape")
         self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
-        self.assertEqual(app.log().count(NO_GL), 1, app.log())
+        self.assertEqual(H.program_lines(app.log()), [NO_GL], app.log())
 
 
 class NoEventFdTest(FaultTestCase):

@@ -25,5 +25,5 @@ from .processes import (POLL, WAIT, SessionBus, child_setup, command_line,  # no
                         stop_process, wait_until)
 from .xsession import SCREEN_H, SCREEN_W, XSession, clean_environment  # noqa: E402
 from .driver import (ABOUT_OUTER, ABOUT_POS, ABOUT_TITLE, MAIN_OUTER, MAIN_TITLE, App,  # noqa: E402
-                     gl_driver_preload, program)
+                     gl_driver_preload, program, program_lines)
 from .case import SessionTestCase, main, program_path  # noqa: E402

@@ -33,6 +33,12 @@ def program():
     return path
 
 
+def program_lines(output):
+    """The lines the program wrote about itself in `output` (they begin "platonic: "), whole;
+    the libraries' own lines are left out."""
+    return [line for line in output.splitlines() if line.startswith("platonic: ")]
+
+
 def gl_driver_preload():
     """With PLATONIC_PRELOAD_GL_DRIVER=1 (the sanitizer run): Mesa's software DRI driver preloaded
     into the program, so it stays loaded to the end. Mesa unloads it when the display closes, and
