@@ -63,6 +63,14 @@ class AboutTest(W.WineTestCase):
 
         again = self.open_about(app)
         self.assertEqual(again, about, "the one About window, shown again")
+        # Escape in About does nothing (a click on its caption first, so that the key goes to
+        # it): it stays, and the program runs on.
+        ax, ay, aw, _ = self.x.client_geometry(about)
+        self.x.click(ax + aw // 2, ay + 8)
+        self.x.key("Escape")
+        app.next_frames()
+        self.assertTrue(app.alive(), "Escape in About ended the program")
+        self.assertTrue(self.x.is_viewable(about), "Escape in About hid it")
         app.click_picture()
         H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide again")
 

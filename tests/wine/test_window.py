@@ -102,6 +102,13 @@ class WindowTest(W.WineTestCase):
                 finally:
                     app.stop()
 
+    def test_closing_the_window_ends_with_status_0(self):
+        # Alt+F4: the window manager asks the window to close, as its close button would.
+        app = self.start_app()
+        app.activate()
+        self.x.xdotool("key", "alt+F4")
+        self.assertEqual(app.wait_exit(), 0, app.log())
+
 
 if __name__ == "__main__":
     W.main()
