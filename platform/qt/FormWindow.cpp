@@ -10,12 +10,25 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// No window side grows past this many device pixels, whatever the screens add up to: a frame
+// buffer beyond it costs gigabytes.
+constexpr int kLargestSide = 16384;
+
+}  // namespace
 
 FormWindow::FormWindow(TForm& form)
     : QMainWindow(nullptr, flagsFor(form.BorderIcons, !Application.IsMainForm(&form))),
@@ -27,6 +40,19 @@ FormWindow::FormWindow(TForm& form)
   setCentralWidget(client_);
   buildMenu();
   buildControls();
+  // The limits follow the desktop: a screen added, removed or resized changes them.
+  const auto watch = [this](QScreen* screen) {
+    QObject::connect(screen, &QScreen::virtualGeometryChanged, this, [this] { applyLimits(); });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) {
+    watch(screen);
+  }
+  QObject::connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+    watch(screen);
+    applyLimits();
+  });
+  QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { applyLimits(); });
+  applyLimits();
 }
 
 void FormWindow::buildMenu() {
@@ -112,6 +138,7 @@ void FormWindow::embedSurface(GlSurface* surface) {
   client_ = container;
   surface_ = surface;
   surfaceShown_ = true;
+  applyLimits();
 }
 
 void FormWindow::showColourInsteadOfSurface() {
@@ -135,6 +162,47 @@ QSize FormWindow::clientDeviceSize() const {
   }
   const qreal ratio = devicePixelRatio();
   return {qRound(client_->width() * ratio), qRound(client_->height() * ratio)};
+}
+
+void FormWindow::limitSurface(QSize largest) {
+  surfaceLimit_ = largest;
+  applyLimits();
+}
+
+void FormWindow::applyLimits() {
+  // A window larger than the whole desktop shows nothing more, and a surface larger than its
+  // context's viewport draws nothing more: both only cost memory (a window of 65535 x 65535 asks
+  // for 16 GiB of image). The bounds are in device pixels, the sizes Qt takes in its units.
+  const qreal ratio = devicePixelRatio();
+  QSize desktop(kLargestSide, kLargestSide);
+  if (const QScreen* s = screen()) {
+    desktop = desktop.boundedTo(s->virtualSize() * ratio);
+  }
+  const auto toUnits = [ratio](QSize device) {
+    return QSize(std::max(1, static_cast<int>(device.width() / ratio)),
+                 std::max(1, static_cast<int>(device.height() / ratio)));
+  };
+  setMaximumSize(toUnits(desktop));
+  if (surface_ != nullptr) {
+    const QSize surface =
+        toUnits(surfaceLimit_.isEmpty() ? desktop : surfaceLimit_.boundedTo(desktop));
+    surface_->setMaximumSize(surface);
+    if (QWidget* container = surfaceShown_ ? client_ : nullptr) {
+      container->setMaximumSize(surface);
+    }
+  }
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+  // The size hints bind only a window manager that honours them. A size past the limits set by
+  // anything else (another client, a manager ignoring the hints) is taken back at once, before
+  // anything is painted at it.
+  const QSize bounded = e->size().boundedTo(maximumSize());
+  if (bounded != e->size()) {
+    resize(bounded);
+    return;
+  }
+  QMainWindow::resizeEvent(e);
 }
 
 void FormWindow::fitAndPlace() { setGeometry(clientGeometryFor(form_, *this)); }

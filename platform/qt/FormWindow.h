@@ -19,9 +19,14 @@ public:
   // Puts `surface` in the client area in place of the plain client widget; the window owns it.
   void embedSurface(GlSurface* surface);
   [[nodiscard]] GlSurface* surface() const { return surface_; }  // null until embedded
+  // The widget the surface fills, while it is shown; else null.
+  [[nodiscard]] QWidget* surfaceContainer() const { return surfaceShown_ ? client_ : nullptr; }
   // For a surface no context can draw on: the client area shows the form's colour instead.
   void showColourInsteadOfSurface();
   [[nodiscard]] QSize clientDeviceSize() const;
+  // The largest picture, in device pixels, the surface's context can draw (its viewport limit):
+  // the client area is never made larger.
+  void limitSurface(QSize largest);
 
   void keyFromAnywhere(QKeyEvent* e);
   // The first show fits the window to the form's designed outer size and place.
@@ -32,11 +37,15 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
 private:
   void buildMenu();
   void buildControls();
   void fitAndPlace();
+  void applyLimits();
+
+  QSize surfaceLimit_;  // device pixels; empty until a context has told it
 
   TForm& form_;
   QWidget* client_ = nullptr;

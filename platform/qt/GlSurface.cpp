@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QOpenGLFunctions>
+#include <QResizeEvent>
 
 #include <cstdint>
 #include <cstdio>
@@ -106,8 +108,10 @@ void GlSurface::deliverResizeIfChanged() {
   }
 }
 
+bool GlSurface::withinLimit() const { return size().boundedTo(maximumSize()) == size(); }
+
 void GlSurface::paintNow() {
-  if (!isExposed() || !makeContextCurrent()) {
+  if (!isExposed() || !withinLimit() || !makeContextCurrent()) {
     return;
   }
   deliverResizeIfChanged();
@@ -126,7 +130,19 @@ bool GlSurface::event(QEvent* e) {
 
 void GlSurface::exposeEvent(QExposeEvent* /*e*/) { paintNow(); }
 
-void GlSurface::resizeEvent(QResizeEvent* /*e*/) {
+void GlSurface::resizeEvent(QResizeEvent* e) {
+  // The surface always fills its container. Resized by another client (perhaps past its limit),
+  // it goes back, and nothing is drawn at that size meanwhile.
+  const FormWindow* window = form_.impl().window.get();
+  const QWidget* container = window != nullptr ? window->surfaceContainer() : nullptr;
+  if (container != nullptr && e->size() != container->size()) {
+    resize(container->size());
+    return;
+  }
+  if (!withinLimit()) {
+    resize(e->size().boundedTo(maximumSize()));
+    return;
+  }
   // Before a context is bound the size is only remembered as not yet delivered.
   if (makeContextCurrent()) {
     deliverResizeIfChanged();
@@ -249,6 +265,16 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   }
   if (!hglrc->context.makeCurrent(target)) {
     return FALSE;
+  }
+  if (!hglrc->limitTold) {
+    // The context's viewport limit bounds the surface: a larger one would only be memory.
+    hglrc->limitTold = true;
+    GLint dims[2] = {0, 0};
+    hglrc->context.functions()->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    FormWindow* window = hdc->surface->form().impl().window.get();
+    if (window != nullptr && dims[0] > 0 && dims[1] > 0) {
+      window->limitSurface(QSize(dims[0], dims[1]));
+    }
   }
   if (currentDc != nullptr && currentDc != hdc) {
     currentDc->current = nullptr;

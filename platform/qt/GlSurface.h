@@ -18,6 +18,7 @@ class GlSurface;
 
 struct RenderingContext {
   QOpenGLContext context;
+  bool limitTold = false;  // its viewport limit has been given to the window
 };
 
 struct DeviceContext {
@@ -56,6 +57,7 @@ private:
   void paintRequested();
   bool makeContextCurrent();
   void deliverResizeIfChanged();
+  [[nodiscard]] bool withinLimit() const;
   void paintNow();
 
   TForm& form_;
