@@ -2,6 +2,7 @@
 // closing it, and the QApplication with its event loop.
 #include "FormWindow.h"
 #include "Lifetime.h"
+#include "LostWindow.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -193,7 +194,9 @@ void TApplication::Initialize() {
 void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const)
   MainForm()->Show();
   GuardMessageLoop(true);
+  WatchMainWindow(true);
   QApplication::exec();
+  WatchMainWindow(false);
   GuardMessageLoop(false);
 }
 

@@ -1,0 +1,81 @@
+// Watching the main window's X windows for destruction by another client. Nothing drawn into a
+// destroyed window reaches the screen, and Mesa's rasterizer writes out of bounds when a context
+// bound to one is flushed or destroyed: the program ends before either can happen.
+#include "LostWindow.h"
+
+#include "FormWindow.h"
+#include "GlSurface.h"
+#include "Lifetime.h"
+
+#include "platform/Forms.h"
+#include "platform/MMSystem.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QOpenGLContext>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+namespace {
+
+class MainWindowWatch : public QAbstractNativeEventFilter {
+public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message,
+                         qintptr* /*result*/) override {
+    if (eventType != "xcb_generic_event_t") {
+      return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    constexpr std::uint8_t kSentBit = 0x80;
+    if ((event->response_type & ~kSentBit) != XCB_DESTROY_NOTIFY) {
+      return false;
+    }
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    if (isMainWindow(destroyed->window)) {
+      endAsLost();
+    }
+    return false;
+  }
+
+private:
+  static bool isMainWindow(xcb_window_t id) {
+    const TForm* main = Application.MainForm();
+    const FormWindow* window = main != nullptr ? main->impl().window.get() : nullptr;
+    if (window == nullptr) {
+      return false;
+    }
+    // internalWinId() makes no window: an id not yet made is 0 and matches nothing.
+    if (static_cast<xcb_window_t>(window->internalWinId()) == id) {
+      return true;
+    }
+    const GlSurface* surface = window->surface();
+    return surface != nullptr && surface->handle() != nullptr &&
+           static_cast<xcb_window_t>(surface->winId()) == id;
+  }
+
+  [[noreturn]] static void endAsLost() {
+    KillAllTimers();  // no tick asks for another frame
+    // The context lets go of the destroyed drawable without drawing anything more into it.
+    if (QOpenGLContext* current = QOpenGLContext::currentContext()) {
+      current->doneCurrent();
+    }
+    Abandon("the main window was destroyed by another program");
+  }
+};
+
+MainWindowWatch* watch = nullptr;
+
+}  // namespace
+
+void WatchMainWindow(bool running) {
+  if (running && watch == nullptr) {
+    watch = new MainWindowWatch;
+    QCoreApplication::instance()->installNativeEventFilter(watch);
+  } else if (!running && watch != nullptr) {
+    QCoreApplication::instance()->removeNativeEventFilter(watch);
+    delete watch;
+    watch = nullptr;
+  }
+}
