@@ -1,5 +1,6 @@
 // TForm and TApplication over Qt Widgets: a form's window made on first use, showing, hiding and
 // closing it, and the QApplication with its event loop.
+#include "Density.h"
 #include "FormWindow.h"
 #include "Lifetime.h"
 #include "LostWindow.h"
@@ -177,6 +178,7 @@ void TApplication::Initialize() {
   static char* argv[] = {name, nullptr};
   RequireFileDescriptors();
   RequireDisplay();
+  KeepDensitySane();
   // Start-up work for what the program does without. Its menus belong to its window, so Qt need
   // not ask D-Bus for a desktop-wide menu bar; nothing in it takes text, so no input method (the
   // compose or IBus plugin) is loaded: keys, Alt and the menus' mnemonics arrive as key events.

@@ -15,10 +15,12 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -85,10 +87,8 @@ QRect clientGeometryFor(const TForm& form, const QWidget& window) {
   // pixels, where the frame is exact, and only the client rectangle goes back to Qt's units.
   const qreal ratio = window.devicePixelRatioF();
   const QMargins frame = frameInDevicePixels(window);
-  const int outerWidth = qRound(form.Width * ratio);
-  const int outerHeight = qRound(form.Height * ratio);
-  const int clientWidth = std::max(1, outerWidth - frame.left() - frame.right());
-  const int clientHeight = std::max(1, outerHeight - frame.top() - frame.bottom());
+  int outerWidth = qRound(form.Width * ratio);
+  int outerHeight = qRound(form.Height * ratio);
   int outerLeft = qRound(form.Left * ratio);
   int outerTop = qRound(form.Top * ratio);
   if (form.Position == TPosition::poScreenCenter) {
@@ -98,6 +98,30 @@ QRect clientGeometryFor(const TForm& form, const QWidget& window) {
     outerTop = qRound(screen.y() * ratio) +
                std::max(0, (qRound(screen.height() * ratio) - outerHeight) / 2);
   }
-  return {qRound((outerLeft + frame.left()) / ratio), qRound((outerTop + frame.top()) / ratio),
-          std::max(1, qRound(clientWidth / ratio)), std::max(1, qRound(clientHeight / ratio))};
+  const int clientWidth = std::max(1, outerWidth - frame.left() - frame.right());
+  const int clientHeight = std::max(1, outerHeight - frame.top() - frame.bottom());
+  QRect client(qRound((outerLeft + frame.left()) / ratio), qRound((outerTop + frame.top()) / ratio),
+               std::max(1, qRound(clientWidth / ratio)), std::max(1, qRound(clientHeight / ratio)));
+  // The whole window stays on its screen: at a high density the designed place can put its far
+  // edges past the screen's, and the window moves in; one larger than the screen is cut to it.
+  // The bounds are the client positions, in Qt's units, whose frame lies within the screen.
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) {
+    screen = QGuiApplication::primaryScreen();
+  }
+  if (screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    const auto span = [ratio](int start, int length, int before, int after) {
+      const int first = static_cast<int>(std::ceil((start * ratio + before) / ratio));
+      const int end = static_cast<int>(std::floor(((start + length) * ratio - after) / ratio));
+      return std::pair{first, std::max(first + 1, end)};
+    };
+    const auto [left, right] = span(area.x(), area.width(), frame.left(), frame.right());
+    const auto [top, bottom] = span(area.y(), area.height(), frame.top(), frame.bottom());
+    client.setWidth(std::min(client.width(), right - left));
+    client.setHeight(std::min(client.height(), bottom - top));
+    client.moveLeft(std::clamp(client.x(), left, right - client.width()));
+    client.moveTop(std::clamp(client.y(), top, bottom - client.height()));
+  }
+  return client;
 }

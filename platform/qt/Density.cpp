@@ -1,0 +1,111 @@
+// Keeping the scale Qt derives from the desktop within 0.5x to 8x of the designed 96 dpi. Qt
+// takes any Xft.dpi it can read: 10000 dpi makes a window of 32240 x 23712 pixels, and 1e9 or a
+// QT_SCALE_FACTOR of 0 or 1000 make none at all, or abort in xcb. The values are checked here
+// and replaced through QT_FONT_DPI (which Qt prefers to Xft.dpi) and QT_SCALE_FACTOR.
+#include "Density.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QtGlobal>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr double kDesignedDpi = 96.0;
+constexpr double kSmallestScale = 0.5;
+constexpr double kLargestScale = 8.0;
+
+// The value of the resource `name` in the X server's RESOURCE_MANAGER property of the screen
+// DISPLAY names, as Qt's xcb backend reads it ("name:\tvalue" lines); none when absent.
+std::optional<QByteArray> xResource(std::string_view name) {
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+  std::optional<QByteArray> value;
+  if (xcb_connection_has_error(connection) == 0) {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && it.rem > 0; ++i) {
+      xcb_screen_next(&it);
+    }
+    QByteArray resources;
+    if (it.rem > 0) {
+      constexpr std::uint32_t kLongs = 1U << 16U;  // 256 KiB, far above any real database
+      xcb_get_property_reply_t* reply = xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, it.data->root, XCB_ATOM_RESOURCE_MANAGER,
+                           XCB_ATOM_STRING, 0, kLongs),
+          nullptr);
+      if (reply != nullptr) {
+        resources = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        std::free(reply);
+      }
+    }
+    const QByteArray prefix = QByteArray(name.data(), static_cast<qsizetype>(name.size())) + ':';
+    for (const QByteArray& line : resources.split('\n')) {
+      if (line.startsWith(prefix)) {
+        value = line.mid(prefix.size()).trimmed();  // the last one counts, as in Qt
+      }
+    }
+  }
+  xcb_disconnect(connection);
+  return value;
+}
+
+// A positive, finite number, or nothing.
+std::optional<double> positiveNumber(const QByteArray& text) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value) || value <= 0.0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool onX11() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  return !qEnvironmentVariableIsEmpty("DISPLAY") &&
+         (platform.isEmpty() || platform.startsWith("xcb"));
+}
+
+}  // namespace
+
+void KeepDensitySane() {
+  // The density: QT_FONT_DPI if set, else Xft.dpi on X11; Qt falls back to 96 dpi when neither
+  // is a number it takes.
+  std::optional<QByteArray> dpiText;
+  if (!qEnvironmentVariableIsEmpty("QT_FONT_DPI")) {
+    dpiText = qgetenv("QT_FONT_DPI");
+  } else if (onX11()) {
+    dpiText = xResource("Xft.dpi");
+  }
+  double dpiScale = 1.0;
+  if (dpiText) {
+    const std::optional<double> dpi = positiveNumber(*dpiText);
+    const double sane = std::clamp(dpi.value_or(kDesignedDpi), kSmallestScale * kDesignedDpi,
+                                   kLargestScale * kDesignedDpi);
+    const double whole = std::round(sane);
+    if (!dpi || whole != *dpi) {
+      qputenv("QT_FONT_DPI", QByteArray::number(static_cast<int>(whole)));
+    }
+    dpiScale = whole / kDesignedDpi;
+  }
+  // QT_SCALE_FACTOR multiplies the density's scale; the product stays in range.
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+    const std::optional<double> factor = positiveNumber(qgetenv("QT_SCALE_FACTOR"));
+    if (!factor) {
+      qunsetenv("QT_SCALE_FACTOR");
+    } else {
+      const double total = std::clamp(*factor * dpiScale, kSmallestScale, kLargestScale);
+      if (total != *factor * dpiScale) {
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(total / dpiScale, 'g', 6));
+      }
+    }
+  }
+}
