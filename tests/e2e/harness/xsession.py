@@ -41,14 +41,16 @@ class XSession:
     """A private Xvfb with its own session bus, optionally with openbox, and the tools to talk
     to it. `dpi` sets the server's density and Xft.dpi; `bus=False` leaves the session without a
     bus; `cpus` pins the server, the bus and the window manager to those CPUs; `server_args` go
-    to Xvfb as they are (such as -extension GLX for a server without OpenGL)."""
+    to Xvfb as they are (such as -extension GLX for a server without OpenGL); `depth` is the
+    screen's colour depth in bits."""
 
     def __init__(self, wm=True, dpi=None, bus=True, screen=(SCREEN_W, SCREEN_H), cpus=None,
-                 prefix="platonic-e2e-", server_args=()):
+                 prefix="platonic-e2e-", server_args=(), depth=24):
         self.wm = wm
         self.server_args = list(server_args)
         self.dpi = dpi
         self.screen = screen
+        self.depth = depth
         self.cpus = cpus
         self.want_bus = bus
         self.tmp = tempfile.mkdtemp(prefix=prefix)
@@ -92,7 +94,7 @@ class XSession:
     def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
         args = ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp", "-noreset"]
+                f"{self.screen[0]}x{self.screen[1]}x{self.depth}", "-nolisten", "tcp", "-noreset"]
         if self.dpi is not None:
             args += ["-dpi", str(self.dpi)]
         args += self.server_args

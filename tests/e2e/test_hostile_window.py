@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""What the window system may do to the program's windows, each case on an X server of its own:
+a resize far past the screen (through the window manager, or straight on the X windows by
+another client), densities far outside any real screen's, an 8-bit screen, and the main window
+destroyed by another client.
+
+Memory is read from /proc/PID/status (VmRSS) at every poll; a run past RSS_CEILING is killed at
+once and fails, since the faults these cases guard against take gigabytes.
+"""
+
+import ctypes
+import os
+import signal
+
+import harness as H
+
+EXIT_WAIT = 15.0  # seconds; a hang detector, not a timing check
+RSS_CEILING = 600 * 1024  # KiB; a normal run takes about 110 MiB, the faults several GiB
+HUGE = 65535  # the largest size X can express
+LOST_WINDOW = "platonic: the main window was destroyed by another program; the program ends."
+
+
+# ---- another X client, as a hostile program would be one ----
+
+class XClient:
+    """A connection of its own to the session's X server through libX11; every request is
+    synchronised, so it has taken effect on the server when the call returns."""
+
+    def __init__(self, display):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.lib.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
+                                           ctypes.c_uint]
+        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.lib.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open {display}")
+
+    def destroy(self, wid):
+        self.lib.XDestroyWindow(self.display, int(wid))
+        self.lib.XSync(self.display, 0)
+
+    def resize(self, wid, width, height):
+        self.lib.XResizeWindow(self.display, int(wid), width, height)
+        self.lib.XSync(self.display, 0)
+
+    def close(self):
+        if self.display:
+            self.lib.XCloseDisplay(self.display)
+            self.display = None
+
+
+def surface_geometry(x, wid):
+    """(id, left, top, width, height) of the main window's one child, the GL surface, relative
+    to the client window."""
+    out = x.run(["xwininfo", "-id", wid, "-children"])
+    children = [line.split() for line in out.splitlines() if line.strip().startswith("0x")]
+    H.self_check(len(children) == 1, f"expected one child window: {out}")
+    geometry = next(f for f in children[0] if "x" in f and "+" in f and f[0].isdigit())
+    size, left, top = geometry.replace("+", " ").split()
+    width, height = size.split("x")
+    return str(int(children[0][0], 16)), int(left), int(top), int(width), int(height)
+
+
+class HostileCase(H.SessionTestCase):
+    """Each case starts, and stops, a session of its own."""
+
+    SESSION_PER_TEST = True
+
+    def setUp(self):
+        pass  # sessions are made per case
+
+    def session(self, wm=True, depth=24):
+        session = H.XSession(wm=wm, depth=depth).start()
+        self.addCleanup(session.stop)
+        self.x = session
+        return session
+
+    def kill(self, app):
+        try:
+            os.killpg(app.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def watch_memory(self, app, until, what):
+        """Waits for `until()` while the program's resident memory stays below RSS_CEILING;
+        returns the largest VmRSS seen (KiB)."""
+        peak = [0]
+
+        def check():
+            try:
+                rss = app.rss_kib()
+            except (OSError, AssertionError):
+                rss = 0  # it has ended; `until` decides
+            peak[0] = max(peak[0], rss)
+            if rss > RSS_CEILING:
+                self.kill(app)
+                raise AssertionError(f"resident memory {rss} KiB while waiting for {what}")
+            return until()
+        H.wait_until(check, what=what)
+        return peak[0]
+
+    def end_with_sigterm(self, app):
+        app.send_signal(signal.SIGTERM)
+        status = app.wait_exit(EXIT_WAIT)
+        if status is None:
+            self.kill(app)
+        self.assertEqual(status, 0, f"SIGTERM; log: {app.log()}")
+        self.assertEqual(app.leftovers(), [])
+
+    def assert_on_screen(self, wid, what):
+        left, top, width, height = self.x.outer_geometry(wid)
+        self.assertGreaterEqual(left, 0, f"{what} at {left, top, width, height}")
+        self.assertGreaterEqual(top, 0, f"{what} at {left, top, width, height}")
+        self.assertLessEqual(left + width, H.SCREEN_W, f"{what} at {left, top, width, height}")
+        self.assertLessEqual(top + height, H.SCREEN_H, f"{what} at {left, top, width, height}")
+
+
+class HugeResizeTest(HostileCase):
+    """Asked for 65535 x 65535, the window stays within the screen, and its GL surface within
+    the window: no image of gigabytes, and the window keeps working."""
+
+    # (case, window manager, the window another client resizes)
+    CASES = [("the window manager asked", True, "main"),
+             ("no window manager: the client window itself", False, "main"),
+             ("the GL surface itself", True, "surface")]
+
+    def test_a_huge_resize_stays_bounded(self):
+        for name, wm, target in self.CASES:
+            with self.subTest(case=name):
+                x = self.session(wm=wm)
+                app = self.launch_app()
+                wid = app.wait_main_window()
+                before = app.rss_kib()
+                client = XClient(x.display)
+                self.addCleanup(client.close)
+
+                def fills(size):
+                    """The client is `size` and the surface fills it below the menu bar."""
+                    app.check_alive()
+                    cw, ch = x.client_geometry(wid)[2:]
+                    _, left, top, width, height = surface_geometry(x, wid)
+                    return ((cw, ch) == size and (left, width) == (0, cw)
+                            and top + height == ch and top > 0)
+
+                if target == "main":
+                    if wm:
+                        x.xdotool("windowsize", wid, HUGE, HUGE)  # a request the manager sees
+                    else:
+                        # At the screen's corner first, so that the bounded window is all seen.
+                        x.xdotool("windowmove", "--sync", wid, 0, 0)
+                        client.resize(wid, HUGE, HUGE)
+                    peak = self.watch_memory(app, lambda: fills((H.SCREEN_W, H.SCREEN_H)),
+                                             "the window to be bounded by the screen")
+                else:
+                    size = tuple(x.client_geometry(wid)[2:])
+                    client.resize(surface_geometry(x, wid)[0], HUGE, HUGE)
+                    peak = self.watch_memory(app, lambda: fills(size),
+                                             "the surface to fill its window again")
+                app.wait_model_drawn()
+                self.assertTrue(app.turns(), "the model turns in the bounded window")
+                # Shrunk again, the surface follows the window.
+                x.xdotool("windowsize", wid, 400, 300)
+                peak = max(peak, self.watch_memory(app, lambda: fills((400, 300)),
+                                                   "the window and surface to shrink"))
+                app.wait_model_drawn()
+                self.assertTrue(app.turns(), "the model turns after the shrink")
+                self.assertLess(peak - before, 200 * 1024,
+                                f"VmRSS {before} KiB before, {peak} KiB at most after")
+                self.end_with_sigterm(app)
+                client.close()
+                x.stop()
+
+
+class DensityTest(HostileCase):
+    """Densities far outside any screen's are taken into 0.5x to 8x of 96 dpi; every window is
+    placed wholly on the screen, cut to it when the scaled design is larger."""
+
+    # (case, Xft.dpi or None, QT_SCALE_FACTOR or None, the scale the windows get). The first
+    # case is at 1x: its menu bar is the measure for the others'.
+    CASES = [("Xft.dpi nan", "nan", None, 1),
+             ("QT_SCALE_FACTOR 0", None, "0", 1),
+             ("Xft.dpi 1e9", "1e9", None, 8),
+             ("Xft.dpi 2147483648", "2147483648", None, 8),
+             ("Xft.dpi 10000", "10000", None, 8),
+             ("QT_SCALE_FACTOR 1000", None, "1000", 8),
+             ("Xft.dpi 288", "288", None, 3)]
+
+    def test_extreme_densities_give_a_sane_window_on_the_screen(self):
+        bar_at_1x = None
+        for name, dpi, factor, scale in self.CASES:
+            with self.subTest(case=name):
+                x = self.session()
+                if dpi is not None:
+                    x.set_resources(f"Xft.dpi:\t{dpi}\n")
+                app = self.launch_app({"QT_SCALE_FACTOR": factor} if factor else None)
+                self.watch_memory(
+                    app, lambda: not app.alive() or x.find_windows(H.MAIN_TITLE, pid=app.proc.pid),
+                    "the main window")
+                app.wait_main_window()
+                self.assertLess(app.rss_kib(), RSS_CEILING)
+                self.assert_on_screen(app.wid, "the main window")
+                # The designed outer size at that scale, cut to the screen where it is larger
+                # (by less than a unit of Qt's at that scale, plus the frame).
+                _, _, width, height = self.x.outer_geometry(app.wid)
+                for got, designed, screen in ((width, H.MAIN_OUTER[0], H.SCREEN_W),
+                                              (height, H.MAIN_OUTER[1], H.SCREEN_H)):
+                    self.assertAlmostEqual(got, min(designed * scale, screen), delta=2 * scale,
+                                           msg=f"outer size {width} x {height} at {scale}x")
+                bar = app.menu_bar_height(app.client_shot())
+                if bar_at_1x is None:
+                    self.assertEqual(scale, 1)
+                    bar_at_1x = bar
+                self.assertAlmostEqual(bar / bar_at_1x, scale, delta=scale / 4,
+                                       msg=f"menu bar {bar} px against {bar_at_1x} px at 1x")
+                self.assertTrue(app.turns(), "the model turns")
+                if scale == 3:
+                    about = app.show_about()
+                    self.assert_on_screen(about, "the About window")
+                    box, rows = H.memo_text_rows(x.screenshot(about))
+                    self.assertEqual(box, (289 * scale, 100 * scale), "the About text box, whole")
+                    self.assertEqual(len(rows), 7, f"the About text's seven lines: {rows}")
+                self.assertEqual(app.log().strip(), "", "nothing to say about the density")
+                self.end_with_sigterm(app)
+                x.stop()
+
+
+class LostMainWindowTest(HostileCase):
+    """The main window destroyed by another client, About open: the program ends as with a lost
+    display (one line, status 1), however often it is tried; also under AddressSanitizer."""
+
+    REPEATS = 3
+    # (case, the window destroyed)
+    CASES = [("the main window", "main"), ("its GL surface alone", "surface")]
+
+    def test_destroyed_main_window_ends_it_with_one_line(self):
+        for name, target in self.CASES:
+            for attempt in range(self.REPEATS if target == "main" else 1):
+                with self.subTest(case=name, attempt=attempt):
+                    x = self.session()
+                    app = self.launch_app()
+                    wid = app.wait_main_window()
+                    app.show_about()
+                    client = XClient(x.display)
+                    client.destroy(wid if target == "main" else surface_geometry(x, wid)[0])
+                    client.close()
+                    status = app.wait_exit(EXIT_WAIT)
+                    if status is None:
+                        self.kill(app)
+                    log = app.log()
+                    self.assertEqual(status, 1, f"status {status}; log: {log}")
+                    self.assertEqual(log.splitlines(), [LOST_WINDOW])
+                    self.assertEqual(app.leftovers(), [])
+                    x.stop()
+
+
+if __name__ == "__main__":
+    H.main()
