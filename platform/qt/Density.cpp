@@ -38,8 +38,8 @@ std::optional<QByteArray> xResource(std::string_view name) {
       constexpr std::uint32_t kLongs = 1U << 16U;  // 256 KiB, far above any real database
       xcb_get_property_reply_t* reply = xcb_get_property_reply(
           connection,
-          xcb_get_property(connection, 0, it.data->root, XCB_ATOM_RESOURCE_MANAGER,
-                           XCB_ATOM_STRING, 0, kLongs),
+          xcb_get_property(connection, 0, it.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
+                           0, kLongs),
           nullptr);
       if (reply != nullptr) {
         resources = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),

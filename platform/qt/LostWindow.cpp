@@ -22,8 +22,7 @@ namespace {
 
 class MainWindowWatch : public QAbstractNativeEventFilter {
 public:
-  bool nativeEventFilter(const QByteArray& eventType, void* message,
-                         qintptr* /*result*/) override {
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
     if (eventType != "xcb_generic_event_t") {
       return false;
     }
