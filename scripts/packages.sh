@@ -1,10 +1,15 @@
 # Debian packages the build and the tests need, and a check that installs what is missing.
 # Sourced by run.sh and test.sh.
 
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
-  libgl1-mesa-dri libxcb1-dev libx11-dev fonts-dejavu-core fonts-liberation2 librsvg2-bin)
-# What cpack needs to make the Debian package (dpkg-shlibdeps, and file to find the binaries).
-PACKAGE_PACKAGES=(dpkg-dev file)
+# What the program's build needs besides a compiler and make: the Build-Depends of debian/control
+# beside debhelper (tests/dist checks that the two lists agree).
+SOURCE_PACKAGES=(cmake libgl-dev libglu1-mesa-dev libqt6opengl6-dev librsvg2-bin libx11-dev
+  libxcb1-dev qt6-base-dev)
+# The build and a run from the build tree: a compiler, Mesa's drivers, the fonts.
+BUILD_PACKAGES=(g++ make "${SOURCE_PACKAGES[@]}" libgl1-mesa-dri fonts-dejavu-core
+  fonts-liberation2)
+# What dpkg-buildpackage needs to make the source and binary packages from debian/.
+PACKAGE_PACKAGES=(dpkg-dev debhelper)
 # fonts-urw-base35 brings Nimbus Sans, which fontconfig may put in place of Arial: the About
 # text is tested with it present, as on most desktops.
 TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils

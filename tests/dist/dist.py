@@ -80,3 +80,23 @@ def png_size(path):
         head = f.read(24)
     assert head[:8] == b"\x89PNG\r\n\x1a\n", f"not a PNG: {path}"
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+# The Debian packages the dist_debs fixture builds with scripts/deb.sh, twice, in two build
+# directories of different paths: the tests read the first, the reproducibility check compares.
+def deb_dirs():
+    return (os.path.join(BUILD_DIR, "deb", "first"),
+            os.path.join(BUILD_DIR, "deb", "second", "at", "another", "depth"))
+
+
+def architecture():
+    return subprocess.run(["dpkg", "--print-architecture"], check=True,
+                          stdout=subprocess.PIPE).stdout.decode().strip()
+
+
+def built_deb(name="platonic", out=None):
+    """Path of a binary package the fixture built (in the first directory unless `out`)."""
+    out = out or deb_dirs()[0]
+    path = os.path.join(out, f"{name}_{project_version()}_{architecture()}.deb")
+    assert os.path.exists(path), f"no {os.path.basename(path)} in {out}: did dist_debs run?"
+    return path

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The Debian package: built by cpack from the build tree, clean under lintian, its Depends
-covering everything the installed program loads, and the program started from an extracted
-copy of it on Xvfb."""
+"""The Debian binary package that scripts/deb.sh builds (the dist_debs fixture): clean under
+lintian, its Depends covering everything the installed program loads, and the program started
+from an extracted copy of it on Xvfb."""
 
 import os
 import re
@@ -95,15 +95,7 @@ class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="platonic-deb-")
-        status, out = D.run(["cpack", "-G", "DEB", "--config",
-                             os.path.join(D.BUILD_DIR, "CPackConfig.cmake"), "-B", cls.tmp])
-        if status != 0:
-            raise AssertionError(f"cpack failed: {out}")
-        arch = subprocess.run(["dpkg", "--print-architecture"], check=True,
-                              stdout=subprocess.PIPE).stdout.decode().strip()
-        cls.deb = os.path.join(cls.tmp, f"platonic_{D.project_version()}_{arch}.deb")
-        if not os.path.exists(cls.deb):
-            raise AssertionError(f"no {os.path.basename(cls.deb)} in {os.listdir(cls.tmp)}")
+        cls.deb = D.built_deb()
         cls.root = os.path.join(cls.tmp, "root")
         subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
 
