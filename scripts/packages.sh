@@ -14,7 +14,7 @@ PACKAGE_PACKAGES=(dpkg-dev debhelper)
 # text is tested with it present, as on most desktops.
 TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils
   x11-xserver-utils imagemagick python3 qt6-wayland weston "${PACKAGE_PACKAGES[@]}"
-  desktop-file-utils appstream lintian libglib2.0-bin fonts-urw-base35)
+  desktop-file-utils appstream lintian libglib2.0-bin fonts-urw-base35 autopkgtest)
 # A screen reader's view of the program: a private session bus and an AT-SPI client. dbus-x11,
 # as most X11 desktops have it, starts a bus for a display when a program has none: the tests
 # see what that leaves behind.

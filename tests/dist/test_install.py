@@ -50,7 +50,8 @@ class InstallTreeTest(unittest.TestCase):
         entry = D.desktop_entry(path)
         self.assertEqual(entry["Name"], "Платоновы тела")
         self.assertTrue(entry.get("Comment") and entry.get("Comment[ru]"))
-        self.assertEqual(entry["Exec"], "platonic")
+        # Outside /usr and /usr/local the entry names the installed program by its full path.
+        self.assertEqual(entry["Exec"], f'"{self.prefix}/bin/platonic"')
         self.assertEqual(entry["Icon"], D.APP_ID)
         self.assertEqual(entry["StartupWMClass"], D.WM_CLASS)
         self.assertEqual(entry["StartupNotify"], "true")

@@ -164,6 +164,12 @@ class PackageTest(unittest.TestCase):
                           if owner[p] is not None and owner[p] not in closure})
         self.assertEqual(missing, [], "loaded from packages the declared dependencies do not bring in")
 
+    def test_desktop_entry_validates_and_runs_the_program_through_path(self):
+        path = os.path.join(self.root, "usr", "share", "applications", f"{D.APP_ID}.desktop")
+        status, out = D.run(["desktop-file-validate", path])
+        self.assertEqual((status, out), (0, ""), "desktop-file-validate reports nothing")
+        self.assertEqual(D.desktop_entry(path)["Exec"], "platonic")
+
     def test_desktop_entry_starts_the_installed_program(self):
         # As a desktop's menu would: GLib's launcher runs the entry's Exec through PATH.
         x = H.XSession(wm=True).start()

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""The Debian source package: what dpkg-buildpackage makes from a clean copy of the tree (the
+dist_debs fixture), lintian on all of it at every level, Build-Depends against the build's own
+package list, and two builds in two directories giving the same binary packages."""
+
+import hashlib
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+import dist as D
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def control_paragraphs(text):
+    """The paragraphs of a deb822 file, each a dict of fields with folded lines joined."""
+    paragraphs = []
+    for block in re.split(r"\n\s*\n", text.strip()):
+        fields, key = {}, None
+        for line in block.splitlines():
+            if line.startswith("#"):
+                continue
+            if line[:1] in (" ", "\t") and key:
+                fields[key] += "\n" + line.strip()
+            else:
+                key, _, value = line.partition(":")
+                fields[key] = value.strip()
+        paragraphs.append(fields)
+    return paragraphs
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def build_id(elf):
+    out = subprocess.run(["readelf", "-n", elf], check=True, stdout=subprocess.PIPE).stdout.decode()
+    return re.search(r"Build ID: ([0-9a-f]+)", out).group(1)
+
+
+class SourcePackageTest(unittest.TestCase):
+    def setUp(self):
+        self.out = D.deb_dirs()[0]
+        self.version = D.project_version()
+
+    def test_builds_the_source_package_the_binary_and_its_debug_symbols(self):
+        with open(os.path.join(self.out, f"platonic_{self.version}.dsc"), encoding="utf-8") as f:
+            dsc = control_paragraphs(f.read())[0]
+        self.assertEqual((dsc["Source"], dsc["Version"], dsc["Format"]),
+                         ("platonic", self.version, "3.0 (native)"))
+        self.assertEqual(dsc["Binary"], "platonic")
+        tarball = f"platonic_{self.version}.tar.xz"
+        self.assertIn(tarball, dsc["Files"])
+        listing = subprocess.run(["tar", "-tJf", os.path.join(self.out, tarball)], check=True,
+                                 stdout=subprocess.PIPE).stdout.decode().split()
+        top = f"platonic-{self.version}/"
+        for path in ("LICENSE", "CMakeLists.txt", "debian/rules", "debian/tests/control"):
+            self.assertIn(top + path, listing)
+        self.assertFalse([p for p in listing if p.startswith((top + "build", top + ".git/"))],
+                         "build trees or git's own files in the source package")
+
+        # The debug symbols belong to the shipped binary: the same build id.
+        with tempfile.TemporaryDirectory() as tmp:
+            for deb in (D.built_deb(), D.built_deb("platonic-dbgsym")):
+                subprocess.run(["dpkg-deb", "-x", deb, tmp], check=True)
+            bid = build_id(os.path.join(tmp, "usr/bin/platonic"))
+            debug = os.path.join(tmp, "usr/lib/debug/.build-id", bid[:2], bid[2:] + ".debug")
+            self.assertTrue(os.path.isfile(debug), f"no {debug}")
+            self.assertEqual(build_id(debug), bid)
+
+    def test_lintian_finds_nothing_at_any_level(self):
+        changes = os.path.join(self.out, f"platonic_{self.version}_{D.architecture()}.changes")
+        status, out = D.run(["lintian", "-I", "-E", "--pedantic", "--fail-on",
+                             "error,warning,info,pedantic", changes])
+        tags = [line for line in out.splitlines() if re.match(r"^[EWIPXC]: ", line)]
+        self.assertEqual((status, tags), (0, []), out)
+        # It looked at the source package and both binaries.
+        with open(changes, encoding="utf-8") as f:
+            files = {line.split()[-1] for line in control_paragraphs(f.read())[0]["Files"].split("\n")
+                     if line.strip()}
+        for name in (f"platonic_{self.version}.dsc", os.path.basename(D.built_deb()),
+                     os.path.basename(D.built_deb("platonic-dbgsym"))):
+            self.assertIn(name, files)
+
+    def test_build_depends_are_the_build_packages_of_packages_sh(self):
+        with open(os.path.join(SOURCE, "debian", "control"), encoding="utf-8") as f:
+            source = control_paragraphs(f.read())[0]
+        depends = {re.sub(r"\s*\(.*\)$", "", d.strip())
+                   for d in source["Build-Depends"].replace("\n", " ").split(",") if d.strip()}
+        listed = subprocess.run(["bash", "-c", 'source scripts/packages.sh && '
+                                 'printf "%s\\n" "${SOURCE_PACKAGES[@]}"'], cwd=SOURCE, check=True,
+                                stdout=subprocess.PIPE).stdout.decode().split()
+        self.assertEqual(depends - {"debhelper-compat"}, set(listed))
+        self.assertIn("debhelper-compat (= 13)", source["Build-Depends"])
+
+    def test_changelog_version_is_the_programs(self):
+        status, out = D.run(["dpkg-parsechangelog", "-l", os.path.join(SOURCE, "debian/changelog"),
+                             "-S", "Version"])
+        self.assertEqual((status, out.strip()), (0, self.version))
+
+    def test_two_builds_in_two_directories_give_identical_packages(self):
+        first, second = D.deb_dirs()
+        self.assertNotEqual(len(first), len(second), "the two builds' paths differ in length")
+        for name in ("platonic", "platonic-dbgsym"):
+            a, b = D.built_deb(name, first), D.built_deb(name, second)
+            with self.subTest(package=name):
+                self.assertEqual(sha256(a), sha256(b), f"{a} and {b} differ")
+        # Neither build's directory is recorded in the program or its debug symbols (which
+        # dh_strip compresses: they are read uncompressed).
+        with tempfile.TemporaryDirectory() as tmp:
+            for deb in (D.built_deb(), D.built_deb("platonic-dbgsym")):
+                subprocess.run(["dpkg-deb", "-x", deb, tmp], check=True)
+            for here, _, names in os.walk(tmp):
+                for n in names:
+                    path = os.path.join(here, n)
+                    if os.path.islink(path):
+                        continue
+                    plain = path + ".plain"
+                    r = subprocess.run(["objcopy", "--decompress-debug-sections", path, plain],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    with open(plain if r.returncode == 0 else path, "rb") as f:
+                        data = f.read()
+                    for build in (first, second):
+                        self.assertNotIn(build.encode(), data, f"{path} holds {build}")
+                    if n.endswith(".debug"):
+                        self.assertIn(b".debug_info", subprocess.run(
+                            ["readelf", "-S", plain], stdout=subprocess.PIPE).stdout)
+                    if r.returncode == 0:
+                        os.unlink(plain)
+
+
+if __name__ == "__main__":
+    D.main()

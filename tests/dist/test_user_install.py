@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""`cmake --install --prefix ~/.local` for one user: the desktop's launcher starts the program
+from its entry although ~/.local/bin is not on PATH, and the README's uninstall command removes
+every installed file."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import dist as D
+from test_package import end_group
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import harness as H  # noqa: E402  (the X session of the end-to-end tests)
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+class UserInstallTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="platonic-user-")
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        # A home whose path needs quoting in the desktop entry.
+        self.home = os.path.join(self.tmp, "home of a user")
+        self.prefix = os.path.join(self.home, ".local")
+        status, out = D.run(["cmake", "--install", D.BUILD_DIR, "--prefix", self.prefix])
+        self.assertEqual(status, 0, out)
+        self.entry = os.path.join(self.prefix, "share", "applications", f"{D.APP_ID}.desktop")
+
+    def test_launcher_starts_the_program_that_is_not_on_path(self):
+        status, out = D.run(["desktop-file-validate", self.entry])
+        self.assertEqual((status, out), (0, ""))
+        x = H.XSession(wm=True).start()
+        self.addCleanup(x.stop)
+        env = dict(x.env, HOME=self.home, PATH="/usr/bin:/bin")
+        self.assertIsNone(shutil.which("platonic", path=env["PATH"]), "a platonic on PATH")
+        launcher = subprocess.Popen(["gio", "launch", self.entry], env=env, cwd=x.tmp,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, preexec_fn=H.child_setup)
+        self.addCleanup(end_group, launcher)
+        wid = H.wait_until(lambda: (x.find_windows(H.MAIN_TITLE) or [None])[0],
+                           what="the main window started from the desktop entry")
+        pid = int(x.run(["xprop", "-id", wid, "_NET_WM_PID"]).split("=")[1])
+        self.assertEqual(os.path.realpath(f"/proc/{pid}/exe"),
+                         os.path.realpath(os.path.join(self.prefix, "bin", "platonic")))
+
+    def test_readme_uninstall_command_removes_every_installed_file(self):
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            commands = re.findall(r"(?m)^(xargs .*install_manifest\.txt)", f.read())
+        self.assertEqual(len(commands), 1, "one uninstall command in the README")
+        # The README's build tree is build/release; this one is the tests'.
+        command = commands[0].replace("build/release", "\"$0\"")
+        self.assertEqual(len(D.files_under(self.prefix)), len(D.EXPECTED_FILES))
+        r = subprocess.run(["sh", "-c", command, D.BUILD_DIR], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT)
+        self.assertEqual(r.returncode, 0, r.stdout.decode(errors="replace"))
+        self.assertEqual(D.files_under(self.prefix), [])
+
+
+if __name__ == "__main__":
+    D.main()
