@@ -125,7 +125,7 @@ class SourcePackageTest(unittest.TestCase):
                     with open(plain if r.returncode == 0 else path, "rb") as f:
                         data = f.read()
                     for build in (first, second):
-                        self.assertNotIn(build.encode(), data, f"{path} holds {build}")
+                        self.assertFalse(build.encode() in data, f"{path} holds {build}")
                     if n.endswith(".debug"):
                         self.assertIn(b".debug_info", subprocess.run(
                             ["readelf", "-S", plain], stdout=subprocess.PIPE).stdout)
