@@ -54,7 +54,11 @@ class SessionTestCase(unittest.TestCase):
 
     def new_session(self, wm=None):
         """A fresh session of the class's kind (or with or without the window manager, `wm`)
-        for the rest of this test; stopped when the test ends."""
+        for the rest of this test; stopped when the test ends. A session this test made before
+        is stopped now (the class's own stays for the other tests)."""
+        previous = self.__dict__.get("x")  # the test's own, not the class's
+        if previous is not None:
+            previous.stop()
         session = XSession(wm=self.WM if wm is None else wm, dpi=self.DPI).start()
         self.addCleanup(session.stop)
         self.x = session
