@@ -176,6 +176,11 @@ public:
 
   [[nodiscard]] TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
   [[nodiscard]] bool IsMainForm(const TForm* form) const { return form == MainForm(); }
+  // Every form but the main one is a dialog of the main form: kept above it, with no task-bar
+  // entry of its own.
+  [[nodiscard]] bool IsDialog(const TForm* form) const {
+    return MainForm() != nullptr && !IsMainForm(form);
+  }
 
 private:
   void adopt(std::unique_ptr<TForm> form);

@@ -1,6 +1,6 @@
 // The annotations of a form's client area over Qt's accessibility: a factory gives the client
-// widget an interface that reports the annotated role, name and description, and a secondary
-// form the dialog role.
+// widget an interface that reports the annotated role, name and description, and a dialog's
+// window the dialog role.
 #include "FormWindow.h"
 
 #include "platform/OleAcc.h"
@@ -55,8 +55,8 @@ public:
   }
 };
 
-// Asked only while an assistive technology is listening. A secondary form, a dialog for the
-// window manager, is one for screen readers too.
+// Asked only while an assistive technology is listening. A dialog for the window manager is one
+// for screen readers too.
 QAccessibleInterface* formFactory(const QString& /*key*/, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) {
@@ -65,7 +65,8 @@ QAccessibleInterface* formFactory(const QString& /*key*/, QObject* object) {
   if (annotationOf(widget) != nullptr) {
     return new ClientAccessible(widget);
   }
-  if (dynamic_cast<FormWindow*>(widget) != nullptr && widget->windowType() == Qt::Dialog) {
+  if (const auto* window = dynamic_cast<FormWindow*>(widget);
+      window != nullptr && Application.IsDialog(&window->form())) {
     return new QAccessibleWidget(widget, QAccessible::Dialog);
   }
   return nullptr;

@@ -31,8 +31,7 @@ constexpr int kLargestSide = 16384;
 }  // namespace
 
 FormWindow::FormWindow(TForm& form)
-    : QMainWindow(nullptr, flagsFor(form.BorderIcons, !Application.IsMainForm(&form))),
-      form_(form) {
+    : QMainWindow(nullptr, flagsFor(form.BorderIcons, Application.IsDialog(&form))), form_(form) {
   setWindowTitle(QString::fromStdString(form.Caption));
   setFont(toQFont(form.Font));
   client_ = new QWidget(this);

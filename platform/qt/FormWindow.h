@@ -16,6 +16,8 @@ class FormWindow : public QMainWindow {
 public:
   explicit FormWindow(TForm& form);
 
+  [[nodiscard]] TForm& form() const { return form_; }
+
   // Puts `surface` in the client area in place of the plain client widget; the window owns it.
   void embedSurface(GlSurface* surface);
   [[nodiscard]] GlSurface* surface() const { return surface_; }  // null until embedded

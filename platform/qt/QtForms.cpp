@@ -133,9 +133,9 @@ HWND TForm::Handle() {
   if (!impl_->window) {
     impl_->window = std::make_unique<FormWindow>(*this);
     impl_->window->winId();
-    // Secondary forms belong to the main form: one taskbar entry, kept above their owner.
+    // A dialog belongs to the main form: one taskbar entry, kept above its owner.
     const TForm* main = Application.MainForm();
-    if (main != nullptr && main != this && main->impl().window) {
+    if (Application.IsDialog(this) && main->impl().window) {
       impl_->window->windowHandle()->setTransientParent(main->impl().window->windowHandle());
     }
   }

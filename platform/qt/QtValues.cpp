@@ -74,9 +74,9 @@ void fillBackground(QWidget& w, TColor c) {
   w.setAutoFillBackground(true);
 }
 
-Qt::WindowFlags flagsFor(TBorderIcons icons, bool secondary) {
+Qt::WindowFlags flagsFor(TBorderIcons icons, bool dialog) {
   Qt::WindowFlags f =
-      (secondary ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if ((icons & biSystemMenu) != 0) {
     f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   }

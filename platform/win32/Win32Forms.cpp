@@ -281,15 +281,15 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-DWORD styleFor(const TForm& form, bool secondary) {
+DWORD styleFor(const TForm& form, bool dialog) {
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   if ((form.BorderIcons & biSystemMenu) != 0) {
     style |= WS_SYSMENU;
   }
-  if (!secondary && (form.BorderIcons & biMinimize) != 0) {
+  if (!dialog && (form.BorderIcons & biMinimize) != 0) {
     style |= WS_MINIMIZEBOX;
   }
-  if (!secondary && (form.BorderIcons & biMaximize) != 0) {
+  if (!dialog && (form.BorderIcons & biMaximize) != 0) {
     style |= WS_MAXIMIZEBOX;
   }
   return style;
@@ -358,16 +358,15 @@ HWND TForm::Handle() {
   if (impl_->hwnd != nullptr) {
     return impl_->hwnd;
   }
-  TForm* main = Application.MainForm();
-  const bool secondary = main != nullptr && main != this;
-  // A secondary form is owned by the main form: kept above it, no taskbar button of its own.
-  HWND owner = secondary ? main->Handle() : nullptr;
+  const bool dialog = Application.IsDialog(this);
+  // A dialog is owned by the main form: kept above it, no taskbar button of its own.
+  HWND owner = dialog ? Application.MainForm()->Handle() : nullptr;
   impl_->background = brushFor(Color);
   HMENU menu = Menu != nullptr ? win32::BuildMenuBar(*Menu, impl_->commands) : nullptr;
   // Created hidden at a provisional place; placed at the window's DPI once it exists.
-  HWND hwnd = CreateWindowExW(
-      0, kFormClass, win32::Widen(Caption).c_str(), styleFor(*this, secondary), CW_USEDEFAULT,
-      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, menu, state.instance, impl_.get());
+  HWND hwnd = CreateWindowExW(0, kFormClass, win32::Widen(Caption).c_str(), styleFor(*this, dialog),
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
+                              menu, state.instance, impl_.get());
   if (hwnd == nullptr) {
     if (menu != nullptr) {
       DestroyMenu(menu);

@@ -46,6 +46,8 @@ TEST(Program, StartsRunsAndShutsDownInOrder) {
     ASSERT_NE(frmGL, nullptr);
     ASSERT_NE(Form2, nullptr);
     EXPECT_EQ(Application.MainForm(), frmGL);
+    EXPECT_FALSE(Application.IsDialog(frmGL));
+    EXPECT_TRUE(Application.IsDialog(Form2)) << "every form but the main one is its dialog";
     EXPECT_TRUE(frmGL->Visible());
     EXPECT_FALSE(Form2->Visible());
     EXPECT_FALSE(fake::WasClosed(*Form2));
