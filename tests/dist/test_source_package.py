@@ -7,10 +7,14 @@ import hashlib
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
 
 import dist as D
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import harness as H  # noqa: E402  (the main window's designed size)
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -71,6 +75,14 @@ class SourcePackageTest(unittest.TestCase):
             debug = os.path.join(tmp, "usr/lib/debug/.build-id", bid[:2], bid[2:] + ".debug")
             self.assertTrue(os.path.isfile(debug), f"no {debug}")
             self.assertEqual(build_id(debug), bid)
+
+    def test_readme_screenshot_is_a_picture_of_the_main_window(self):
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            pictures = re.findall(r"!\[[^]]*\]\(([^)]+)\)", f.read())
+        self.assertEqual(pictures, ["docs/screenshot.png"])
+        # scripts/screenshot.sh takes the window in its frame at 96 dpi.
+        self.assertEqual(D.png_size(os.path.join(SOURCE, pictures[0])), H.MAIN_OUTER)
+        self.assertLess(os.path.getsize(os.path.join(SOURCE, pictures[0])), 64 * 1024)
 
     def test_lintian_finds_nothing_at_any_level(self):
         changes = os.path.join(self.out, f"platonic_{self.version}_{D.architecture()}.changes")
