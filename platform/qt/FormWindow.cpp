@@ -159,8 +159,7 @@ QSize FormWindow::clientDeviceSize() const {
   if (surface_ != nullptr && surfaceShown_) {
     return surface_->deviceSize();
   }
-  const qreal ratio = devicePixelRatio();
-  return {qRound(client_->width() * ratio), qRound(client_->height() * ratio)};
+  return toDeviceSize(client_->size(), devicePixelRatio());
 }
 
 void FormWindow::limitSurface(QSize largest) {

@@ -3,6 +3,7 @@
 #include "GlSurface.h"
 
 #include "FormWindow.h"
+#include "QtValues.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -82,10 +83,7 @@ void GlSurface::paintRequested() {
   repaints_.deliver([this] { paintNow(); });
 }
 
-QSize GlSurface::deviceSize() const {
-  const qreal ratio = devicePixelRatio();
-  return {qRound(width() * ratio), qRound(height() * ratio)};
-}
+QSize GlSurface::deviceSize() const { return toDeviceSize(size(), devicePixelRatio()); }
 
 bool GlSurface::makeContextCurrent() {
   if (dc_.current == nullptr) {

@@ -64,6 +64,10 @@ QFont toQFont(const TFont& f) {
   return font;
 }
 
+QSize toDeviceSize(QSize size, qreal ratio) {
+  return {qRound(size.width() * ratio), qRound(size.height() * ratio)};
+}
+
 void fillBackground(QWidget& w, TColor c) {
   if ((c & 0x80000000U) != 0) {
     return;  // a system colour: the style's own

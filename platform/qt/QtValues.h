@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 #include <Qt>
 
 class QKeyEvent;
@@ -13,6 +14,8 @@ class QWidget;
 
 QColor toQColor(TColor c);
 QFont toQFont(const TFont& f);
+// A size in Qt's units as device pixels at `ratio` (device pixels per unit).
+QSize toDeviceSize(QSize size, qreal ratio);
 // Paints `w`'s background in `c`; a system colour leaves the style's own.
 void fillBackground(QWidget& w, TColor c);
 // A dialog's window is dialog-like: on X11 only those get WM_TRANSIENT_FOR, which keeps them

@@ -24,6 +24,12 @@ int onLostConnection(Display* /*display*/) { Abandon("the connection to the disp
 
 }  // namespace
 
+xcb_connection_t* QtX11Connection() {
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 bool CanOpenX11Display(std::string& refusal) {
   // libxcb writes a refusing server's reason straight to descriptor 2: it goes into a pipe for
   // the time of the attempt, and the caller puts it into the program's own line. Nothing else
@@ -61,8 +67,6 @@ void AbandonOnLostX11Connection() {
 }
 
 bool X11ConnectionLost() {
-  auto* x11 =
-      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  xcb_connection_t* connection = QtX11Connection();
   return connection != nullptr && xcb_connection_has_error(connection) != 0;
 }

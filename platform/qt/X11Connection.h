@@ -3,6 +3,11 @@
 
 #include <string>
 
+struct xcb_connection_t;
+
+// Qt's own connection to the X server; null off X11 and while there is no application object.
+xcb_connection_t* QtX11Connection();
+
 // Whether an X server answers at DISPLAY: opens a connection and closes it again. A server that
 // refuses the connection gives its reason in `refusal` (libxcb would write it on standard error).
 bool CanOpenX11Display(std::string& refusal);

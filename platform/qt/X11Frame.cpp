@@ -3,9 +3,10 @@
 // what talks to X directly.)
 #include "X11Frame.h"
 
+#include "X11Connection.h"
+
 #include "platform/Forms.h"
 
-#include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -28,9 +29,7 @@ namespace {
 // QWindow::frameMargins() rounds each side to whole device-independent pixels, which loses the
 // odd pixel on a scaled screen (a 1 px border becomes 2 px at scale 2). Empty off X11.
 std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
-  auto* x11 =
-      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  xcb_connection_t* connection = QtX11Connection();
   if (connection == nullptr) {
     return std::nullopt;
   }
