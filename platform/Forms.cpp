@@ -1,5 +1,5 @@
-// The toolkit-independent half of the form framework: form ownership and the order of
-// creation and destruction.
+// The toolkit-independent half of the form framework: form ownership, the order of creation
+// and destruction, and which form a newly active one deactivates.
 #include "Forms.h"
 
 #include <algorithm>
@@ -16,6 +16,9 @@ void TApplication::adopt(std::unique_ptr<TForm> form) {
       created.OnCreate(&created);
     }
   } catch (...) {
+    if (lastActive_ == &created) {
+      lastActive_ = nullptr;
+    }
     forms_.pop_back();
     throw;
   }
@@ -29,12 +32,26 @@ void TApplication::Run() {
   finalizeToolkit();
 }
 
+void TApplication::FormActivated(TForm& form) {
+  TForm* previous = lastActive_;
+  if (previous == &form) {
+    return;
+  }
+  lastActive_ = &form;
+  if (previous != nullptr && previous->Visible() && previous->OnDeactivate) {
+    previous->OnDeactivate(previous);
+  }
+}
+
 void TApplication::destroyForms() {
   std::for_each(forms_.rbegin(), forms_.rend(), [](const auto& form) { form->Hide(); });
   while (!forms_.empty()) {
     TForm& form = *forms_.back();
     if (form.OnDestroy) {
       form.OnDestroy(&form);  // the native window still exists here
+    }
+    if (lastActive_ == &form) {
+      lastActive_ = nullptr;
     }
     forms_.pop_back();
   }

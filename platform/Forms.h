@@ -182,6 +182,12 @@ public:
     return MainForm() != nullptr && !IsMainForm(form);
   }
 
+  // The toolkit halves call this whenever one of the program's forms becomes active. Only
+  // another form of the program deactivates a form, switching applications does not: the form
+  // activated last is deactivated (if it is still shown) when another of its forms becomes
+  // active, whatever was active in between.
+  void FormActivated(TForm& form);
+
 private:
   void adopt(std::unique_ptr<TForm> form);
   void runLoop();          // toolkit half
@@ -189,6 +195,7 @@ private:
   void destroyForms();
 
   std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* lastActive_ = nullptr;
 };
 
 extern TApplication Application;

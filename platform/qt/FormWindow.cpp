@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -286,17 +285,8 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
 void FormWindow::keyPressEvent(QKeyEvent* e) { keyFromAnywhere(e); }
 
 bool FormWindow::event(QEvent* e) {
-  // Only another window of this program deactivates a form; switching applications does not.
-  // The program's active form is the one activated last: it is deactivated when another of its
-  // forms becomes active, even if something else (another application, or nothing while the
-  // main window was minimised with its dialog) was active in between.
-  static QPointer<FormWindow> lastActive;
-  if (e->type() == QEvent::WindowActivate && lastActive != this) {
-    const QPointer<FormWindow> previous = lastActive;
-    lastActive = this;
-    if (previous != nullptr && previous->isVisible() && previous->form_.OnDeactivate) {
-      previous->form_.OnDeactivate(&previous->form_);
-    }
+  if (e->type() == QEvent::WindowActivate) {
+    Application.FormActivated(form_);
   }
   return QMainWindow::event(e);
 }

@@ -22,7 +22,6 @@ constexpr wchar_t kFormClass[] = L"PlatonicForm";
 struct Win32State {
   HINSTANCE instance = nullptr;
   ATOM formClass = 0;
-  TForm* lastActive = nullptr;  // the program's form activated last
 };
 Win32State state;
 
@@ -167,19 +166,6 @@ void place(TForm::Impl& impl) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void onActivated(TForm& form) {
-  // Only another window of this program deactivates a form: the one activated last is
-  // deactivated when another of its forms becomes active, whatever was active in between.
-  TForm* previous = state.lastActive;
-  if (previous == &form) {
-    return;
-  }
-  state.lastActive = &form;
-  if (previous != nullptr && previous->Visible() && previous->OnDeactivate) {
-    previous->OnDeactivate(previous);
-  }
-}
-
 void paint(TForm::Impl& impl) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(impl.hwnd, &ps);
@@ -229,7 +215,7 @@ LRESULT handle(TForm::Impl& impl, UINT message, WPARAM wParam, LPARAM lParam) {
     break;
   case WM_ACTIVATE:
     if (LOWORD(wParam) != WA_INACTIVE) {
-      onActivated(form);
+      Application.FormActivated(form);
     }
     break;
   case WM_CLOSE: form.Close(); return 0;
@@ -344,9 +330,6 @@ TForm::Impl::~Impl() {
   }
   if (background != nullptr && ownsBrush(form.Color)) {
     DeleteObject(background);
-  }
-  if (state.lastActive == &form) {
-    state.lastActive = nullptr;
   }
 }
 
