@@ -14,9 +14,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -81,6 +83,7 @@ void FormWindow::buildMenu() {
       continue;
     }
     QMenu* menu = bar->addMenu(label(*item, topMnemonics[i]));
+    menu->setFont(font());  // a drop-down is a window of its own: it takes no font from the bar
     const std::vector<int> subMnemonics = AutoMnemonics(captionsOf(item->Items));
     for (std::size_t j = 0; j < item->Items.size(); ++j) {
       TMenuItem* sub = item->Items[j];
@@ -96,10 +99,11 @@ void FormWindow::buildControls() {
     if (memo == nullptr) {
       continue;
     }
-    auto* edit = new QPlainTextEdit(client_);
+    auto* edit = new QTextEdit(client_);
     edit->setGeometry(memo->Left, memo->Top, memo->Width, memo->Height);
     edit->setFrameShape(QFrame::NoFrame);
-    edit->setFont(toQFont(memo->Font));
+    edit->setAcceptRichText(false);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QPalette p = edit->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
       p.setColor(group, QPalette::Base, toQColor(memo->Color));
@@ -110,7 +114,16 @@ void FormWindow::buildControls() {
     for (const std::string& line : memo->Lines) {
       lines << QString::fromStdString(line);
     }
+    // The lines keep their designed widths and pitch whatever family draws them.
+    QFont font = toQFont(memo->Font);
+    const qreal pitch = keepDesignedLayout(memo->Font, font, lines);
+    edit->setFont(font);
     edit->setPlainText(lines.join('\n'));
+    QTextCursor all(edit->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
+    all.mergeBlockFormat(block);
     edit->setReadOnly(memo->ReadOnly);
     edit->setTextInteractionFlags(memo->ReadOnly ? Qt::NoTextInteraction
                                                  : Qt::TextEditorInteraction);

@@ -1,13 +1,20 @@
 // Translation of the form framework's values into Qt's and back, including the key map.
 #include "QtValues.h"
 
+#include "platform/Typefaces.h"
+
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
-#include <string_view>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 QColor toQColor(TColor c) {
   return {static_cast<int>(c & 0xFFU), static_cast<int>((c >> 8U) & 0xFFU),
@@ -16,45 +23,21 @@ QColor toQColor(TColor c) {
 
 namespace {
 
-// Metric-compatible stand-ins for the designed Windows faces, most wanted first. Where the face
-// itself is missing, fontconfig may pick one with other metrics: Nimbus Sans in place of Arial
-// sets 11 px lines 16 px apart instead of 13, and the About text no longer fits its box.
-struct StandIns {
-  std::string_view face;
-  std::array<std::string_view, 2> families;
-};
-constexpr std::array<StandIns, 2> kStandIns{{
-    {"Arial", {"Liberation Sans", "Arimo"}},
-    {"MS Sans Serif", {"Liberation Sans", "Arimo"}},
-}};
-
-QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), std::ssize(s)); }
-
-// The face itself when installed, else its first installed stand-in, else the face (and then
-// fontconfig's choice).
-QString installedFamily(const std::string& face) {
-  QString wanted = QString::fromStdString(face);
-  const QStringList installed = QFontDatabase::families();
-  if (installed.contains(wanted, Qt::CaseInsensitive)) {
-    return wanted;
+std::vector<std::string> installedFamilies() {
+  std::vector<std::string> families;
+  for (const QString& family : QFontDatabase::families()) {
+    families.push_back(family.toStdString());
   }
-  for (const StandIns& row : kStandIns) {
-    if (wanted.compare(fromView(row.face), Qt::CaseInsensitive) != 0) {
-      continue;
-    }
-    for (const std::string_view family : row.families) {
-      if (installed.contains(fromView(family), Qt::CaseInsensitive)) {
-        return fromView(family);
-      }
-    }
-  }
-  return wanted;
+  return families;
 }
 
 }  // namespace
 
 QFont toQFont(const TFont& f) {
-  QFont font(installedFamily(f.Name));
+  QFont font(QString::fromStdString(ChooseTypeface(f.Name, installedFamilies()).family));
+  if (IsSansSerifFace(f.Name)) {
+    font.setStyleHint(QFont::SansSerif);  // whatever the system puts in its place is sans too
+  }
   if (f.Height < 0) {
     font.setPixelSize(-f.Height);
   } else if (f.Height > 0) {
@@ -66,6 +49,46 @@ QFont toQFont(const TFont& f) {
 
 QSize toDeviceSize(QSize size, qreal ratio) {
   return {qRound(size.width() * ratio), qRound(size.height() * ratio)};
+}
+
+qreal keepDesignedLayout(const TFont& f, QFont& font, const QStringList& lines) {
+  const qreal pixels = font.pixelSize();
+  const std::optional<double> spacing = DesignedLineSpacing(f.Name);
+  if (ChooseTypeface(f.Name, installedFamilies()).designedMetrics || !spacing || pixels <= 0) {
+    return std::ceil(QFontMetricsF(font).lineSpacing());
+  }
+  // The widths: the text's designed advance over its advance in the family the system gave,
+  // made good by a horizontal stretch. The family may come in other widths, so the stretch is
+  // measured again after each change.
+  qreal designed = 0;
+  for (const QString& line : lines) {
+    for (const char32_t c : line.toUcs4()) {
+      designed += DesignedAdvance(f.Name, c, f.Italic).value_or(0) * pixels;
+    }
+  }
+  const auto measured = [&lines, &f](const QFont& candidate) {
+    const QFontMetricsF metrics(candidate);
+    qreal sum = 0;
+    for (const QString& line : lines) {
+      for (const char32_t c : line.toUcs4()) {
+        if (DesignedAdvance(f.Name, c, f.Italic)) {
+          sum += metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+        }
+      }
+    }
+    return sum;
+  };
+  int stretch = 100;
+  for (int attempt = 0; attempt < 3 && designed > 0; ++attempt) {
+    const qreal own = measured(font);
+    const int next = std::clamp(qRound(stretch * designed / own), 50, 200);
+    if (own <= 0 || next == stretch) {
+      break;
+    }
+    stretch = next;
+    font.setStretch(stretch);
+  }
+  return std::ceil(*spacing * pixels);
 }
 
 void fillBackground(QWidget& w, TColor c) {

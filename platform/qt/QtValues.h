@@ -7,15 +7,22 @@
 #include <QColor>
 #include <QFont>
 #include <QSize>
+#include <QStringList>
 #include <Qt>
 
 class QKeyEvent;
 class QWidget;
 
 QColor toQColor(TColor c);
+// The family for the designed face (its metric-compatible stand-in where the face is missing),
+// at the designed size, italic as designed.
 QFont toQFont(const TFont& f);
 // A size in Qt's units as device pixels at `ratio` (device pixels per unit).
 QSize toDeviceSize(QSize size, qreal ratio);
+// Keeps the designed layout of `lines` set in `font` (made by toQFont from `f`): where the
+// family drawing it has metrics of its own, stretches it horizontally to the designed widths.
+// Returns the designed line pitch in the font's pixels, to be set as a fixed line height.
+qreal keepDesignedLayout(const TFont& f, QFont& font, const QStringList& lines);
 // Paints `w`'s background in `c`; a system colour leaves the style's own.
 void fillBackground(QWidget& w, TColor c);
 // A dialog's window is dialog-like: on X11 only those get WM_TRANSIENT_FOR, which keeps them
