@@ -4,6 +4,7 @@
 #include "FormWindow.h"
 #include "Lifetime.h"
 #include "LostWindow.h"
+#include "ShallowScreen.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -187,6 +188,7 @@ void TApplication::Initialize() {
   qtApplication = MakeApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   CloseMainFormOnSignals();
+  DrawWindowsOnShallowScreen();
   // The name of the desktop entry, which a Wayland compositor matches the windows with.
   QGuiApplication::setDesktopFileName(QStringLiteral(PLATONIC_APP_ID));
   QApplication::setWindowIcon(programIcon());

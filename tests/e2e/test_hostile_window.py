@@ -18,6 +18,12 @@ EXIT_WAIT = 15.0  # seconds; a hang detector, not a timing check
 RSS_CEILING = 600 * 1024  # KiB; a normal run takes about 110 MiB, the faults several GiB
 HUGE = 65535  # the largest size X can express
 LOST_WINDOW = "platonic: the main window was destroyed by another program; the program ends."
+NO_GL = "platonic: no OpenGL context could be created; the window shows no picture"
+PURPLE = (128, 0, 128)
+
+
+def is_purple(p, tol=8):
+    return all(abs(a - b) <= tol for a, b in zip(p, PURPLE))
 
 
 # ---- another X client, as a hostile program would be one ----
@@ -226,6 +232,59 @@ class DensityTest(HostileCase):
                 self.assertEqual(app.log().strip(), "", "nothing to say about the density")
                 self.end_with_sigterm(app)
                 x.stop()
+
+
+class ShallowScreenTest(HostileCase):
+    """An 8-bit screen (colour maps; no OpenGL there): the fallback of a machine without OpenGL,
+    a purple client under a working menu bar, its menus and About drawn, and no warnings."""
+
+    def test_an_8_bit_screen_shows_purple_and_working_menus(self):
+        x = self.session(depth=8)
+        app = self.launch_app()
+        wid = app.wait_mapped()
+        H.wait_until(lambda: x.frame_extents(wid), what="the window manager's frame")
+        app.wait_geometry_settled(wid)
+
+        def menu_bar(img):
+            return next((y for y in range(img.height) if is_purple(img.pixel(4, y))), img.height)
+
+        def purple_client():
+            img = app.client_shot()
+            bar = menu_bar(img)
+            area = img.crop(0, bar, img.width, img.height - bar)
+            return bar >= 5 and area.height >= 100 and all(is_purple(p) for p in area.pixels())
+        H.wait_until(purple_client, what="the client area to show purple")
+
+        titles = app.menu_titles(bar=menu_bar(app.client_shot()))
+        self.assertEqual(len(titles), 4, "the menu bar's titles are drawn")
+        x.click(*titles[0])
+        popup = app.wait_popup()
+        self.assertEqual(len(app.popup_items(popup)), 5, "the five solids drawn in the menu")
+        x.click(*app.popup_items(popup)[2])
+        H.wait_until(lambda: not app.popup_menus(), what="the menu to close")
+        x.click(*titles[3])
+        about = H.wait_until(lambda: [w for w in x.find_windows(H.ABOUT_TITLE, pid=app.proc.pid)
+                                      if x.is_viewable(w)], what="the About window")[0]
+        app.wait_geometry_settled(about)
+        H.wait_until(lambda: len(H.memo_text_rows(x.screenshot(about))[1]) == 7,
+                     what="About's seven lines of text")
+        self.assertEqual(H.memo_text_rows(x.screenshot(about))[0], (289, 100), "the lime box")
+        cx, cy, cw, ch = x.client_geometry(wid)
+        x.click(cx + cw - 20, cy + ch - 20)
+        H.wait_until(lambda: not x.is_viewable(about), what="About to hide")
+        H.wait_until(purple_client, what="the client area to be purple again")
+
+        app.activate()
+        x.key("Escape")
+        status = app.wait_exit(EXIT_WAIT)
+        if status is None:
+            self.kill(app)
+        log = app.log()
+        self.assertEqual(status, 0, log)
+        self.assertEqual(H.program_lines(log), [NO_GL], log)
+        self.assertEqual([line for line in log.splitlines()
+                          if "QPainter" in line or "paintEngine" in line], [], "paint warnings")
+        self.assertEqual(app.leftovers(), [])
 
 
 class LostMainWindowTest(HostileCase):
