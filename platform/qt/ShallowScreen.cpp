@@ -5,7 +5,8 @@
 // visual's masks, or colours allocated in its colour map) and put into the window.
 #include "ShallowScreen.h"
 
-#include <QtGui/qguiapplication_platform.h>
+#include "X11Connection.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -31,11 +32,6 @@ namespace {
 constexpr int kShallowDepth = 8;            // this depth and below
 constexpr std::size_t kColourBudget = 200;  // cells taken from a shared colour map at most
 constexpr int kOwnCellPixels = 24;          // pixels of one colour that earn it a cell
-
-xcb_connection_t* qtConnection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 struct PixelFormat {
   std::uint8_t depth = 0;
@@ -246,7 +242,7 @@ private:
   }
 
   void draw(QWidget& window) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = QtX11Connection();
     if (c == nullptr) {
       return;
     }
@@ -326,7 +322,7 @@ void quietPaintFailures(QtMsgType type, const QMessageLogContext& context, const
 
 void DrawWindowsOnShallowScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (qtConnection() == nullptr || screen == nullptr || screen->depth() > kShallowDepth) {
+  if (QtX11Connection() == nullptr || screen == nullptr || screen->depth() > kShallowDepth) {
     return;
   }
   previousHandler = qInstallMessageHandler(quietPaintFailures);
