@@ -49,17 +49,19 @@ RECT DesignedOuterRect(int left, int top, int width, int height, bool centred, c
 }
 
 void BecomeDpiAware() {
+  // Only the newest call the system has: where the manifest has set the awareness already, it
+  // fails and changes nothing, and an older call after it could only lower the awareness.
   if (const auto setContext =
           lookUp<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     // Wine 8 answers FALSE for v2 and still treats the process as per-monitor aware.
-    if (setContext(awarenessContext(-4)) != FALSE || setContext(awarenessContext(-3)) != FALSE) {
-      return;
+    if (setContext(awarenessContext(-4)) == FALSE) {
+      setContext(awarenessContext(-3));
     }
+    return;
   }
   if (const auto setAwareness = lookUp<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
-    if (SUCCEEDED(setAwareness(2))) {
-      return;
-    }
+    setAwareness(2);
+    return;
   }
   SetProcessDPIAware();
 }
