@@ -1,7 +1,7 @@
 """The Windows program under Wine, on the same private X sessions as the Linux end-to-end tests
-(tests/e2e/harness): each test class gets its own Wine prefix, cloned from the one the Wine
+(tests/e2e/harness): each test class gets its own Wine prefix, cloned next to the one the Wine
 fixture made (hard links, but real copies of the registry files Wine rewrites), with a persistent
-wineserver on the class's display, stopped with the session.
+wineserver on the class's display; both go with the session.
 
 The prefix has Wine draw the windows' frames itself (X11 Driver "Decorated" = "N"): the X window
 is then the whole Win32 window, so xwininfo measures the outer size the program asked for, and
@@ -77,13 +77,18 @@ class WineSession(xsession.XSession):
     def __init__(self, log_pixels=None, server_args=(), **kwargs):
         super().__init__(server_args=server_args, **kwargs)
         self.log_pixels = log_pixels
-        self.prefix = os.path.join(self.tmp, "prefix")
+        self.prefix = None
         self.wineserver = None
 
     def start(self):
         super().start()
         try:
-            clone_prefix(template(), self.prefix)
+            # Next to the template, so that the hard links stay on one file system.
+            source = template()
+            self.prefix = os.path.join(os.path.dirname(source), "sessions",
+                                       os.path.basename(self.tmp))
+            os.makedirs(os.path.dirname(self.prefix), exist_ok=True)
+            clone_prefix(source, self.prefix)
             if self.log_pixels is not None:
                 set_user_value(self.prefix, r"Control Panel\\Desktop",
                                f'"LogPixels"=dword:{self.log_pixels:08x}')
@@ -110,6 +115,8 @@ class WineSession(xsession.XSession):
                 pass
         H.stop_process(self.wineserver)
         self.wineserver = None
+        if self.prefix is not None:
+            shutil.rmtree(self.prefix, ignore_errors=True)
         super().stop()
 
 
