@@ -2,7 +2,6 @@
 // routed to the form, activation and closing.
 #include "FormWindow.h"
 
-#include "GlSurface.h"
 #include "QtValues.h"
 #include "X11Frame.h"
 
@@ -20,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -134,7 +134,7 @@ void FormWindow::buildControls() {
   }
 }
 
-void FormWindow::embedSurface(GlSurface* surface) {
+void FormWindow::embedSurface(QWindow* surface) {
   QWidget* container = QWidget::createWindowContainer(surface, this);
   // The form itself takes the focus, not the container (which would hand it to the surface):
   // keys then reach the menu bar and the form, and leaving the menu's keyboard mode gives the
@@ -169,7 +169,7 @@ void FormWindow::showColourInsteadOfSurface() {
 
 QSize FormWindow::clientDeviceSize() const {
   if (surface_ != nullptr && surfaceShown_) {
-    return surface_->deviceSize();
+    return toDeviceSize(surface_->size(), surface_->devicePixelRatio());
   }
   return toDeviceSize(client_->size(), devicePixelRatio());
 }

@@ -10,6 +10,7 @@
 
 class GlSurface;
 class QKeyEvent;
+class QWindow;
 
 // One QMainWindow per form: its menu bar, its controls or GL surface, its keys and activation.
 class FormWindow : public QMainWindow {
@@ -19,8 +20,7 @@ public:
   [[nodiscard]] TForm& form() const { return form_; }
 
   // Puts `surface` in the client area in place of the plain client widget; the window owns it.
-  void embedSurface(GlSurface* surface);
-  [[nodiscard]] GlSurface* surface() const { return surface_; }  // null until embedded
+  void embedSurface(QWindow* surface);
   // The widget the surface fills, while it is shown; else null.
   [[nodiscard]] QWidget* surfaceContainer() const { return surfaceShown_ ? client_ : nullptr; }
   // For a surface no context can draw on: the client area shows the form's colour instead.
@@ -51,8 +51,8 @@ private:
 
   TForm& form_;
   QWidget* client_ = nullptr;
-  GlSurface* surface_ = nullptr;  // owned by its container, the client widget once embedded
-  bool surfaceShown_ = false;     // its container is the client widget
+  QWindow* surface_ = nullptr;  // owned by its container, the client widget once embedded
+  bool surfaceShown_ = false;   // its container is the client widget
   bool shownBefore_ = false;
   int fitAttempts_ = 0;
 };
@@ -66,4 +66,5 @@ struct TForm::Impl {
 
   WindowHandle hwnd;
   std::unique_ptr<FormWindow> window;  // made by the first Handle()
+  GlSurface* surface = nullptr;        // made by the first GetDC, embedded in the window
 };

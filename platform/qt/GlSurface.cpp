@@ -161,11 +161,12 @@ HDC GetDC(HWND hWnd) {
   }
   TForm& form = *hWnd->form;
   form.Handle();
-  FormWindow& window = *form.impl().window;
-  if (window.surface() == nullptr) {
-    window.embedSurface(new GlSurface(form));
+  TForm::Impl& impl = form.impl();
+  if (impl.surface == nullptr) {
+    impl.surface = new GlSurface(form);
+    impl.window->embedSurface(impl.surface);
   }
-  return &window.surface()->dc();
+  return &impl.surface->dc();
 }
 
 int ReleaseDC(HWND /*hWnd*/, HDC hDC) {
@@ -216,8 +217,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* /*lpRect*/, BOOL /*bErase*/) {
     return FALSE;
   }
   // The window and its surface are made before the animation clock starts and outlive it.
-  const FormWindow* window = hWnd->form->impl().window.get();
-  GlSurface* surface = window != nullptr ? window->surface() : nullptr;
+  GlSurface* surface = hWnd->form->impl().surface;
   if (surface == nullptr) {
     return FALSE;
   }

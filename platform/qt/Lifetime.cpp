@@ -207,7 +207,7 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   // Abandon handles), not a signal that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
   auto application = std::make_unique<GuardedApplication>(argc, argv);
-  AbandonOnLostX11Connection();
+  OnLostX11Connection([] { Abandon("the connection to the display was lost"); });
   return application;
 }
 

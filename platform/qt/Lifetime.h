@@ -17,7 +17,7 @@ void RequireFileDescriptors();
 void RequireDisplay();
 
 // The application object. An exception escaping an event handler (or anything else) ends the
-// program through Abandon instead of unwinding through Qt.
+// program through Abandon instead of unwinding through Qt; so does Xlib losing the display.
 std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv);
 
 // SIGTERM, SIGINT and SIGHUP close the main form on the GUI thread, as its close button does:

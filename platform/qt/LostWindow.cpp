@@ -49,7 +49,7 @@ private:
     if (static_cast<xcb_window_t>(window->internalWinId()) == id) {
       return true;
     }
-    const GlSurface* surface = window->surface();
+    const GlSurface* surface = main->impl().surface;
     return surface != nullptr && surface->handle() != nullptr &&
            static_cast<xcb_window_t>(surface->winId()) == id;
   }

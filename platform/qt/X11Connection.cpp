@@ -2,8 +2,6 @@
 // one Qt holds breaks. Xlib's header comes last: its macros (None, Bool, Status) clash with Qt's.
 #include "X11Connection.h"
 
-#include "Lifetime.h"
-
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 
@@ -19,8 +17,13 @@
 
 namespace {
 
+void (*lostHandler)() = nullptr;
+
 // Xlib calls this when a read or write on the display fails, then exit() if it returns.
-int onLostConnection(Display* /*display*/) { Abandon("the connection to the display was lost"); }
+int onLostConnection(Display* /*display*/) {
+  lostHandler();
+  return 0;
+}
 
 }  // namespace
 
@@ -61,7 +64,8 @@ bool CanOpenX11Display(std::string& refusal) {
   return open;
 }
 
-void AbandonOnLostX11Connection() {
+void OnLostX11Connection(void (*lost)()) {
+  lostHandler = lost;
   // Replaces the handler Qt's xcb backend installs when it opens the display.
   XSetIOErrorHandler(onLostConnection);
 }

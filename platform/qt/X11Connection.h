@@ -12,9 +12,9 @@ xcb_connection_t* QtX11Connection();
 // refuses the connection gives its reason in `refusal` (libxcb would write it on standard error).
 bool CanOpenX11Display(std::string& refusal);
 
-// From when the application object exists: Xlib reporting a lost connection ends the program
-// through Abandon (clock stopped first) instead of through Xlib's exit().
-void AbandonOnLostX11Connection();
+// From when the application object exists: Xlib reporting a lost connection calls `lost`, which
+// must not return, instead of Xlib's exit().
+void OnLostX11Connection(void (*lost)());
 
 // Whether Qt's connection to the X server has broken; false off X11.
 bool X11ConnectionLost();
