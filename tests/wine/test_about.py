@@ -74,6 +74,21 @@ class AboutTest(W.WineTestCase):
         app.click_picture()
         H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide again")
 
+    def test_shown_from_the_keyboard(self):
+        # F10 or Alt selects the bar's first title; Right three times reaches "О программе...",
+        # a command on the bar itself, and Return chooses it.
+        for opening in ["F10", "alt"]:
+            with self.subTest(opening=opening):
+                app = self.start_app()
+                try:
+                    app.activate()
+                    for key in [opening, "Right", "Right", "Right", "Return"]:
+                        self.x.key(key)
+                    about = H.wait_until(lambda: self.shown(app), what="the About window")
+                    self.assertEqual(len(about), 1)
+                finally:
+                    app.stop()
+
 
 if __name__ == "__main__":
     W.main()
