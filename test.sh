@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, offscreen rendering with Mesa, end-to-end
 # runs of the program on private X servers that the tests start and stop, and the install tree
-# and Debian package.
+# and Debian package; then the same for the Windows build under Wine, with its downloads.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 # Its own build tree: ./run.sh builds the program alone in build/run.
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
@@ -23,3 +23,9 @@ sanitizer_run() {
 }
 sanitizer_run asan
 sanitizer_run tsan
+
+# The Windows build in build/win64 (scripts/windows.sh, with its tests) and its tests under Wine:
+# the unit tests, the program end to end, the downloads and the installer.
+scripts/windows.sh -DBUILD_TESTING=ON >/dev/null
+cmake --build build/win64 -j"$(nproc)"
+ctest --test-dir build/win64 --output-on-failure -j"$(nproc)" --timeout 300

@@ -76,6 +76,11 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return 0;
   }
   case WM_ERASEBKGND: return 1;  // GL covers the whole client
+  case WM_KEYDOWN:
+    if (wParam == VK_ESCAPE) {  // as in the program
+      DestroyWindow(window);
+    }
+    return 0;
   case WM_DESTROY: PostQuitMessage(0); return 0;
   default: return DefWindowProcW(window, message, wParam, lParam);
   }

@@ -21,8 +21,10 @@ TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-u
 TEST_PACKAGES+=(dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
 
 # The Windows build (cross-compiled with mingw-w64) and its tests under Wine: GoogleTest's sources
-# come from googletest (TEST_PACKAGES), the X session from the end-to-end test packages.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64)
+# come from googletest (TEST_PACKAGES), the X session from the end-to-end test packages. Its
+# downloads (scripts/windows.sh) need the icon packer and the installer builder too; the icon's
+# pictures are drawn with librsvg (BUILD_PACKAGES), as for Linux.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 icoutils nsis)
 
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
 ensure_packages() {
