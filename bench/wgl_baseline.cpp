@@ -96,11 +96,11 @@ HGLRC makeContext(HDC dc) {
   pfd.cDepthBits = 24;
   pfd.iLayerType = PFD_MAIN_PLANE;
   const int format = ChoosePixelFormat(dc, &pfd);
-  if (format == 0 || !SetPixelFormat(dc, format, &pfd)) {
+  if (format == 0 || SetPixelFormat(dc, format, &pfd) == FALSE) {
     return nullptr;
   }
   HGLRC context = wglCreateContext(dc);
-  if (context != nullptr && !wglMakeCurrent(dc, context)) {
+  if (context != nullptr && wglMakeCurrent(dc, context) == FALSE) {
     wglDeleteContext(context);
     return nullptr;
   }
@@ -173,7 +173,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
   while (running) {
     const DWORD woke = MsgWaitForMultipleObjects(1, &tickEvent, FALSE, INFINITE, QS_ALLINPUT);
     MSG msg{};
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
       if (msg.message == WM_QUIT) {
         running = false;
         break;
@@ -212,7 +212,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
 
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(context);
-  if (IsWindow(window)) {  // not yet destroyed by a close
+  if (IsWindow(window) != FALSE) {  // not yet destroyed by a close
     ReleaseDC(window, state.dc);
     DestroyWindow(window);
   }

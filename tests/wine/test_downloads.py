@@ -2,7 +2,7 @@
 resource inside platonic.exe (icoutils' wrestool and icotool, and the version block parsed here),
 and the zip's folder of three files.
 
-Usage: test_downloads.py PLATONIC.EXE ZIP STAGE_DIR VERSION [unittest args]
+Usage: test_downloads.py PLATONIC.EXE ZIP STAGE_DIR VERSION LICENCE [unittest args]
 """
 
 import os
@@ -13,7 +13,7 @@ import tempfile
 import unittest
 import zipfile
 
-EXE = ZIP = STAGE = VERSION = None
+EXE = ZIP = STAGE = VERSION = LICENCE = None
 ICON_SIZES = [16, 24, 32, 48, 64, 256]
 PRODUCT = "Платоновы тела"
 
@@ -103,6 +103,7 @@ class ZipTest(unittest.TestCase):
                     self.assertEqual(z.read(name), f.read(), name)
             exe = z.read(folder + "platonic.exe")
             readme = z.read(folder + "readme.txt").decode("utf-8")
+            licence = z.read(folder + "LICENSE.txt").decode("utf-8")
         # The shipped program is a 64-bit one without its symbol table.
         self.assertEqual(exe[:2], b"MZ")
         pe = struct.unpack_from("<I", exe, 0x3C)[0]
@@ -113,16 +114,19 @@ class ZipTest(unittest.TestCase):
         self.assertIn(PRODUCT, readme)
         self.assertIn(f"platonic-{VERSION}-win64-setup.exe /S", readme)
         # Notepad on older Windows shows a file with bare line feeds as one line.
-        self.assertEqual(readme.count("\n"), readme.count("\r\n"))
+        for text in (readme, licence):
+            self.assertEqual(text.count("\n"), text.count("\r\n"))
+        with open(LICENCE, encoding="utf-8") as f:
+            self.assertEqual(licence.replace("\r\n", "\n"), f.read())
 
 
 def main():
-    global EXE, ZIP, STAGE, VERSION
-    if len(sys.argv) < 5:
+    global EXE, ZIP, STAGE, VERSION, LICENCE
+    if len(sys.argv) < 6:
         raise SystemExit(__doc__.split("\n\n")[-1])
     EXE, ZIP, STAGE = (os.path.abspath(p) for p in sys.argv[1:4])
-    VERSION = sys.argv[4]
-    del sys.argv[1:5]
+    VERSION, LICENCE = sys.argv[4], os.path.abspath(sys.argv[5])
+    del sys.argv[1:6]
     unittest.main(verbosity=2)
 
 
