@@ -6,8 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages cmake make librsvg2-bin "${WINDOWS_PACKAGES[@]}"
-cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" >/dev/null
+# The toolchain is named when the tree is made (CMake ignores it, with a warning, afterwards).
+toolchain=()
+[ -f build/win64/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
+cmake -S . -B build/win64 "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" \
+  >/dev/null
 cmake --build build/win64 -j"$(nproc)" --target platonic_zip platonic_installer
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win64/CMakeCache.txt)
 ls -l build/win64/platonic.exe "build/win64/platonic-$version-win64.zip" \
