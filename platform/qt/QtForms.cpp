@@ -5,6 +5,7 @@
 #include "Lifetime.h"
 #include "LostWindow.h"
 #include "ShallowScreen.h"
+#include "X11Connection.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -133,7 +134,7 @@ TForm::~TForm() = default;
 HWND TForm::Handle() {
   if (!impl_->window) {
     impl_->window = std::make_unique<FormWindow>(*this);
-    impl_->window->winId();
+    WriteLegacyWindowName(impl_->window->winId(), Caption);
     // A dialog belongs to the main form: one taskbar entry, kept above its owner.
     const TForm* main = Application.MainForm();
     if (Application.IsDialog(this) && main->impl().window) {

@@ -2,6 +2,8 @@
 // one Qt holds breaks. Xlib's header comes last: its macros (None, Bool, Status) clash with Qt's.
 #include "X11Connection.h"
 
+#include "platform/CompoundText.h"
+
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 
@@ -9,6 +11,10 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +37,29 @@ xcb_connection_t* QtX11Connection() {
   auto* x11 =
       qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+void WriteLegacyWindowName(unsigned long window, const std::string& title) {
+  xcb_connection_t* connection = QtX11Connection();
+  const std::optional<LegacyText> text = ToLegacyText(title);
+  if (connection == nullptr || !text) {
+    return;
+  }
+  xcb_atom_t type = XCB_ATOM_STRING;
+  if (text->compound) {
+    static constexpr std::string_view name = "COMPOUND_TEXT";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, name.size(), name.data()), nullptr);
+    if (atom == nullptr) {
+      return;
+    }
+    type = atom->atom;
+    std::free(atom);
+  }
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
+                      XCB_ATOM_WM_NAME, type, 8, static_cast<std::uint32_t>(text->bytes.size()),
+                      text->bytes.data());
+  xcb_flush(connection);
 }
 
 bool CanOpenX11Display(std::string& refusal) {

@@ -1,4 +1,5 @@
-// The connection to the X server as the program's ways out see it. Private to platform/qt.
+// The connection to the X server as the program's ways out see it, and the one property the
+// program writes itself. Private to platform/qt.
 #pragma once
 
 #include <string>
@@ -15,6 +16,11 @@ bool CanOpenX11Display(std::string& refusal);
 // From when the application object exists: Xlib reporting a lost connection calls `lost`, which
 // must not return, instead of Xlib's exit().
 void OnLostX11Connection(void (*lost)());
+
+// Rewrites the legacy WM_NAME of X window `window` with `title` (UTF-8) in a locale-independent
+// encoding: Qt writes it in the locale's, which under LANG=C turns Cyrillic into Latin-1
+// mojibake. Nothing off X11, or for a title neither encoding holds (Qt's stays).
+void WriteLegacyWindowName(unsigned long window, const std::string& title);
 
 // Whether Qt's connection to the X server has broken; false off X11.
 bool X11ConnectionLost();

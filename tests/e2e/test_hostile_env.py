@@ -114,6 +114,27 @@ class LimitsTest(H.SessionTestCase):
         self.assertEqual((status, lines[-1:]), (1, [NO_THREAD]), lines)
 
 
+class LegacyTitleTest(H.SessionTestCase):
+    """Started in the C locale, the program's legacy WM_NAME, which xdotool search --name reads,
+    still names its windows: both are found by their Cyrillic titles, and xprop reads them as
+    compound text."""
+
+    WM = True
+
+    def legacy_name(self, wid):
+        return self.x.run(["xprop", "-id", wid, "WM_NAME"]).strip()
+
+    def test_titles_in_the_c_locale(self):
+        app = self.start_app({"LANG": "C"})  # finds the main window by its WM_NAME
+        about = app.show_about()  # and About by its own
+        for wid, title in ((app.wid, H.MAIN_TITLE), (about, H.ABOUT_TITLE)):
+            with self.subTest(title=title):
+                self.assertEqual(self.legacy_name(wid), f'WM_NAME(COMPOUND_TEXT) = "{title}"')
+                found = self.x.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                    str(app.proc.pid), "--name", f"^{title}$"])
+                self.assertEqual(found.split(), [wid])
+
+
 def write_xauthority(path, cookie):
     """An authority file with one MIT-MAGIC-COOKIE-1 entry (family local, any display)."""
     def counted(data):
