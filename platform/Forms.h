@@ -29,6 +29,8 @@ constexpr TColor clLime = 0x00FF00;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clBtnFace = 0x8000000F;
 
+constexpr bool IsSystemColor(TColor c) { return (c & 0x80000000U) != 0; }
+
 #ifndef _WIN32  // windows.h defines these, with the same values
 constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE RUSSIAN_CHARSET = 204;

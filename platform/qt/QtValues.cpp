@@ -92,7 +92,7 @@ qreal keepDesignedLayout(const TFont& f, QFont& font, const QStringList& lines) 
 }
 
 void fillBackground(QWidget& w, TColor c) {
-  if ((c & 0x80000000U) != 0) {
+  if (IsSystemColor(c)) {
     return;  // a system colour: the style's own
   }
   QPalette p = w.palette();

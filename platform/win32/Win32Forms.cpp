@@ -34,13 +34,13 @@ T fromInteger(std::intptr_t value) {
 COLORREF toColorRef(TColor c) { return static_cast<COLORREF>(c & 0x00FFFFFFU); }
 
 HBRUSH brushFor(TColor c) {
-  if ((c & 0x80000000U) != 0) {
+  if (IsSystemColor(c)) {
     return GetSysColorBrush(static_cast<int>(c & 0xFFU));  // a system colour: not ours to delete
   }
   return CreateSolidBrush(toColorRef(c));
 }
 
-bool ownsBrush(TColor c) { return (c & 0x80000000U) == 0; }
+bool ownsBrush(TColor c) { return !IsSystemColor(c); }
 
 TShiftState shiftState() {
   TShiftState s = 0;
