@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QSocketNotifier>
+#include <QString>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cerrno>
@@ -142,6 +144,22 @@ void onTerminate() {
   Abandon(why.c_str());
 }
 
+// ---- Qt's own way out of a broken Wayland connection ----
+
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's Wayland backend reports a broken connection (the compositor died) with one of these
+// warnings, from whichever thread noticed, and then ends the process itself. The program's own
+// line takes its place, with the clock stopped first, as for a lost X display.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection "))) {
+    Abandon("the connection to the display was lost");
+  }
+  if (qtMessages != nullptr) {
+    qtMessages(type, context, message);
+  }
+}
+
 // ---- exit() during the loop ----
 
 std::atomic<bool> loopRunning{false};
@@ -206,6 +224,7 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   // A write to a display that went away is then an error its connection reports (and
   // Abandon handles), not a signal that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
+  qtMessages = qInstallMessageHandler(onQtMessage);
   auto application = std::make_unique<GuardedApplication>(argc, argv);
   OnLostX11Connection([] { Abandon("the connection to the display was lost"); });
   return application;

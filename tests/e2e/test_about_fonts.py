@@ -63,7 +63,8 @@ def only_dirs(*dirs):
 def first_line_width(img, box, rows):
     """Width of the ink of the first text row inside the box."""
     top, bottom = rows[0]
-    inked = [x for x in range(box[0]) if any(img.pixel(x, y) != H.LIME for y in range(top, bottom))]
+    inked = [x for x in range(box[0])
+             if any(img.pixel(x, y) != H.LIME for y in range(top, bottom))]
     return inked[-1] + 1 - inked[0]
 
 

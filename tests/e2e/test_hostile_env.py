@@ -135,6 +135,58 @@ class LegacyTitleTest(H.SessionTestCase):
                 self.assertEqual(found.split(), [wid])
 
 
+class WaylandCompositorDiesTest(unittest.TestCase):
+    """A headless weston (as tests/e2e/test_wayland.py runs it) killed under the running program:
+    the program's own line, status 1."""
+
+    SOCKET = "platonic-hostile"
+
+    def test_a_killed_compositor_is_one_line(self):
+        tmp = tempfile.mkdtemp(prefix="platonic-wayland-")
+        self.addCleanup(shutil.rmtree, tmp, ignore_errors=True)
+        runtime = os.path.join(tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = plain_env(tmp)
+        env.update(XDG_RUNTIME_DIR=runtime)
+        weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--width=1024",
+             "--height=768", f"--socket={self.SOCKET}"],
+            env=env, cwd=tmp, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, weston)
+        H.wait_until(lambda: os.path.exists(os.path.join(runtime, self.SOCKET)),
+                     what="the compositor's socket")
+        env.update(WAYLAND_DISPLAY=self.SOCKET, XDG_SESSION_TYPE="wayland")
+        log_path = os.path.join(tmp, "platonic.log")
+        with open(log_path, "wb") as log:
+            app = subprocess.Popen([H.program()], env=env, cwd=tmp, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=subprocess.STDOUT, preexec_fn=H.child_setup)
+        self.addCleanup(H.stop_process, app)
+
+        def shown():
+            H.self_check(app.poll() is None, f"program exited with {app.returncode}")
+            for old in os.listdir(tmp):
+                if old.startswith("wayland-screenshot"):
+                    os.remove(os.path.join(tmp, old))
+            subprocess.run(["weston-screenshooter"], env=env, cwd=tmp, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10,
+                           check=False)
+            shots = [f for f in os.listdir(tmp) if f.startswith("wayland-screenshot")]
+            if not shots:
+                return False
+            ppm = subprocess.run(["convert", os.path.join(tmp, shots[0]), "ppm:-"],
+                                 capture_output=True, check=True).stdout
+            return sum(1 for p in H.parse_ppm(ppm).pixels() if H.is_clear(p, tol=6)) > 20000
+        H.wait_until(shown, what="the window on the compositor")
+        weston.kill()
+        weston.wait(timeout=EXIT_WAIT)
+        self.assertEqual(app.wait(timeout=EXIT_WAIT), 1)
+        with open(log_path, "rb") as f:
+            self.assertEqual(lines_of(f.read().decode(errors="replace")),
+                             ["platonic: the connection to the display was lost; the program "
+                              "ends."])
+
+
 def write_xauthority(path, cookie):
     """An authority file with one MIT-MAGIC-COOKIE-1 entry (family local, any display)."""
     def counted(data):
