@@ -185,24 +185,26 @@ class DensityTest(HostileCase):
     """Densities far outside any screen's are taken into 0.5x to 8x of 96 dpi; every window is
     placed wholly on the screen, cut to it when the scaled design is larger."""
 
-    # (case, Xft.dpi or None, QT_SCALE_FACTOR or None, the scale the windows get). The first
-    # case is at 1x: its menu bar is the measure for the others'.
-    CASES = [("Xft.dpi nan", "nan", None, 1),
-             ("QT_SCALE_FACTOR 0", None, "0", 1),
-             ("Xft.dpi 1e9", "1e9", None, 8),
-             ("Xft.dpi 2147483648", "2147483648", None, 8),
-             ("Xft.dpi 10000", "10000", None, 8),
-             ("QT_SCALE_FACTOR 1000", None, "1000", 8),
-             ("Xft.dpi 288", "288", None, 3)]
+    # (case, Xft.dpi or None, environment, the scale the windows get). The first case is at 1x:
+    # its menu bar is the measure for the others'.
+    CASES = [("Xft.dpi nan", "nan", {}, 1),
+             ("QT_SCALE_FACTOR 0", None, {"QT_SCALE_FACTOR": "0"}, 1),
+             ("Xft.dpi 1e9", "1e9", {}, 8),
+             ("Xft.dpi 2147483648", "2147483648", {}, 8),
+             ("Xft.dpi 10000", "10000", {}, 8),
+             ("QT_SCALE_FACTOR 1000", None, {"QT_SCALE_FACTOR": "1000"}, 8),
+             ("QT_FONT_DPI 100000 over Xft.dpi 96", "96", {"QT_FONT_DPI": "100000"}, 8),
+             ("QT_SCALE_FACTOR 0.01", None, {"QT_SCALE_FACTOR": "0.01"}, 0.5),
+             ("Xft.dpi 288", "288", {}, 3)]
 
     def test_extreme_densities_give_a_sane_window_on_the_screen(self):
         bar_at_1x = None
-        for name, dpi, factor, scale in self.CASES:
+        for name, dpi, env, scale in self.CASES:
             with self.subTest(case=name):
                 x = self.session()
                 if dpi is not None:
                     x.set_resources(f"Xft.dpi:\t{dpi}\n")
-                app = self.launch_app({"QT_SCALE_FACTOR": factor} if factor else None)
+                app = self.launch_app(env)
                 self.watch_memory(
                     app, lambda: not app.alive() or x.find_windows(H.MAIN_TITLE, pid=app.proc.pid),
                     "the main window")
@@ -214,7 +216,8 @@ class DensityTest(HostileCase):
                 _, _, width, height = self.x.outer_geometry(app.wid)
                 for got, designed, screen in ((width, H.MAIN_OUTER[0], H.SCREEN_W),
                                               (height, H.MAIN_OUTER[1], H.SCREEN_H)):
-                    self.assertAlmostEqual(got, min(designed * scale, screen), delta=2 * scale,
+                    self.assertAlmostEqual(got, min(designed * scale, screen),
+                                           delta=max(1, 2 * scale),
                                            msg=f"outer size {width} x {height} at {scale}x")
                 bar = app.menu_bar_height(app.client_shot())
                 if bar_at_1x is None:
@@ -223,16 +226,19 @@ class DensityTest(HostileCase):
                 self.assertAlmostEqual(bar / bar_at_1x, scale, delta=scale / 4,
                                        msg=f"menu bar {bar} px against {bar_at_1x} px at 1x")
                 self.assertTrue(app.turns(), "the model turns")
-                if scale == 3:
+                if 1 <= scale <= 3:
+                    # Scaled and still whole, on the screen: its text box and its seven lines.
+                    # (At 8x the fourth menu title, About's, is in the bar's overflow menu; at
+                    # 0.5x the titles are too close together to tell apart in the picture.)
                     about = app.show_about()
                     self.assert_on_screen(about, "the About window")
                     box, rows = H.memo_text_rows(x.screenshot(about))
-                    self.assertEqual(box, (289 * scale, 100 * scale), "the About text box, whole")
+                    self.assertEqual(box, (round(289 * scale), round(100 * scale)),
+                                     "the About text box, whole")
                     self.assertEqual(len(rows), 7, f"the About text's seven lines: {rows}")
                 self.assertEqual(app.log().strip(), "", "nothing to say about the density")
                 self.end_with_sigterm(app)
                 x.stop()
-
 
 class ShallowScreenTest(HostileCase):
     """An 8-bit screen (colour maps; no OpenGL there): the fallback of a machine without OpenGL,
