@@ -102,6 +102,23 @@ class WindowTest(W.WineTestCase):
                 finally:
                     app.stop()
 
+    def test_escape_leaves_the_menu_bar_before_the_program(self):
+        # F10 or Alt selects the menu bar: Escape then leaves the bar, and only the next Escape
+        # (back on the window) ends the program.
+        for opening in ["F10", "alt"]:
+            with self.subTest(opening=opening):
+                app = self.start_app()
+                try:
+                    app.activate()
+                    self.x.key(opening)
+                    self.x.key("Escape")
+                    app.next_frames()
+                    self.assertTrue(app.alive(), "Escape on the selected bar ended the program")
+                    self.x.key("Escape")
+                    self.assertEqual(app.wait_exit(), 0, app.log())
+                finally:
+                    app.stop()
+
     def test_closing_the_window_ends_with_status_0(self):
         # Alt+F4: the window manager asks the window to close, as its close button would.
         app = self.start_app()
