@@ -1,5 +1,6 @@
 // TForm and TApplication over Qt Widgets: a form's window made on first use, showing, hiding and
 // closing it, and the QApplication with its event loop.
+#include "Caches.h"
 #include "Density.h"
 #include "FormWindow.h"
 #include "Lifetime.h"
@@ -179,6 +180,7 @@ void TApplication::Initialize() {
   static char name[] = "platonic";
   static char* argv[] = {name, nullptr};
   RequireFileDescriptors();
+  KeepCachesWritable();
   RequireDisplay();
   KeepDensitySane();
   // Start-up work for what the program does without. Its menus belong to its window, so Qt need

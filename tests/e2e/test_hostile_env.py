@@ -187,6 +187,49 @@ class WaylandCompositorDiesTest(unittest.TestCase):
                               "ends."])
 
 
+class HomeTest(H.SessionTestCase):
+    """Home folders a school lab may hand out: read-only (a tmpfs mounted read-only over HOME and
+    over the account's home, where the GL driver keeps its shader cache), one that does not
+    exist, none at all; and no runtime folder. The window maps and turns, nothing is written
+    into the home, and the libraries' caches go to a private folder in TMPDIR, so that a later
+    start finds them."""
+
+    WM = False
+
+    def test_read_only_missing_and_no_home(self):
+        if os.geteuid() != 0:
+            self.skipTest("mounts a read-only home in a mount namespace of its own (unshare)")
+        account = pwd.getpwuid(os.getuid()).pw_dir
+        read_only = os.path.join(self.x.tmp, "home-ro")
+        os.mkdir(read_only)
+        mount = ('mount -t tmpfs -o ro tmpfs "$RO_HOME" && mount -t tmpfs -o ro tmpfs '
+                 '"$ACCOUNT_HOME" && exec "$0"')
+        missing = os.path.join(self.x.tmp, "nowhere")
+        cases = [  # (name, HOME, home to check afterwards)
+            ("read-only home", read_only, None),
+            ("missing home", missing, missing),
+            ("no HOME", None, None),
+        ]
+        for number, (name, home, absent) in enumerate(cases):
+            with self.subTest(case=name):
+                temporary = os.path.join(self.x.tmp, f"tmp-{number}")
+                os.mkdir(temporary)
+                env = {"HOME": home, "XDG_RUNTIME_DIR": None, "XDG_CONFIG_HOME": None,
+                       "TMPDIR": temporary, "RO_HOME": read_only, "ACCOUNT_HOME": account}
+                app = H.App(self.x, env=env, wrapper=["unshare", "-m", "sh", "-c", mount])
+                self.addCleanup(app.stop)
+                app.wait_main_window()
+                self.assertTrue(app.turns(), "the model does not turn")
+                app.send_signal(signal.SIGTERM)
+                self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
+                self.assertEqual(os.listdir(read_only), [])
+                if absent is not None:
+                    self.assertFalse(os.path.exists(absent), "the missing home was made")
+                cache = os.path.join(temporary, f"platonic-cache-{os.getuid()}")
+                self.assertTrue(os.path.isdir(os.path.join(cache, "mesa_shader_cache")),
+                                f"no shader cache in {cache}")
+
+
 def write_xauthority(path, cookie):
     """An authority file with one MIT-MAGIC-COOKIE-1 entry (family local, any display)."""
     def counted(data):
