@@ -236,11 +236,15 @@ LRESULT handle(TForm::Impl& impl, UINT message, WPARAM wParam, LPARAM lParam) {
     layOutControls(impl);
     return 0;
   }
-  case WM_GETOBJECT:
-    if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT) {
+  case WM_GETOBJECT: {
+    // An MSAA client asks for the client area; a UI Automation client (Narrator) for the root
+    // object first (UiaRootObjectId, -25), and the system's proxy then reads the annotation.
+    const auto object = static_cast<LONG>(static_cast<DWORD>(lParam));
+    if (object == OBJID_CLIENT || object == -25) {
       win32::PublishAnnotation(impl);
     }
     break;
+  }
   default: break;
   }
   return DefWindowProcW(impl.hwnd, message, wParam, lParam);
