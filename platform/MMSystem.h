@@ -39,10 +39,10 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_
 // thread ends when that callback returns.
 MMRESULT timeKillEvent(UINT uTimerID);
 
-// Stops every timer still running, each as timeKillEvent would. For the ways out of the program
-// that skip the forms' own shut-down (a lost display, an error): the clock stops before anything
-// the ticks touch goes away. (On Windows those ways out end the process at once, which ends the
-// timer's thread before anything is freed.)
+// Stops every timer still running, each as timeKillEvent would. For a way out of the program that
+// skips the forms' own shut-down but releases something the ticks use before it ends the process.
+// (The ways out that end the process at once need it not: that ends the timer's thread before
+// anything is freed.)
 void KillAllTimers();
 
 #endif

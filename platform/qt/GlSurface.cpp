@@ -3,7 +3,9 @@
 #include "GlSurface.h"
 
 #include "FormWindow.h"
+#include "Lifetime.h"
 #include "QtValues.h"
+#include "X11Connection.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -232,6 +234,9 @@ HGLRC wglCreateContext(HDC hdc) {
   auto* rc = new RenderingContext;
   rc->context.setFormat(hdc->surface->requestedFormat());
   if (!rc->context.create()) {
+    if (X11ServerGone()) {
+      Abandon("the connection to the display was lost");  // not a missing OpenGL
+    }
     delete rc;
     reportNoContext(*hdc->surface);
     return nullptr;

@@ -1,12 +1,12 @@
-// The program's ways out besides closing the main form. Every one of them stops the clock before
-// anything its ticks touch can go away; the ones that cannot shut down in order (the display is
-// gone, an error left a handler half done) end the process at once with status 1 and a message.
+// The program's ways out besides closing the main form. The ones that cannot shut down in order
+// (the display is gone, an error left a handler half done) end the process at once with status 1
+// and a message: _Exit ends the clock's thread with every other, and nothing its ticks touch is
+// freed before, so the clock needs no stopping first.
 #include "Lifetime.h"
 
 #include "X11Connection.h"
 
 #include "platform/Forms.h"
-#include "platform/MMSystem.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -16,14 +16,20 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -100,16 +106,204 @@ QByteArrayList platformsQtWouldTry() {
 
 // ---- signals ----
 
-int signalPipe[2] = {-1, -1};
+// Past this many seconds after a signal the program ends at once.
+constexpr int kCloseGraceSeconds = 3;
+
+int watchPipe[2] = {-1, -1};  // the signal handler to the watcher thread
+int closePipe[2] = {-1, -1};  // the watcher to the GUI thread
+std::atomic<bool> endRequested{false};
+std::atomic<bool> loopRunning{false};
 
 void onSignal(int /*signal*/) {
-  // Only async-signal-safe calls here: the GUI thread picks the byte up.
+  // Only async-signal-safe calls here: the watcher thread picks the byte up.
   const int saved = errno;
   const char byte = 1;
-  if (write(signalPipe[1], &byte, 1) < 0) {
-    // The pipe is full: a close is already pending.
+  if (write(watchPipe[1], &byte, 1) < 0) {
+    // The pipe is full: the watcher has more than enough to act on.
   }
   errno = saved;
+}
+
+[[noreturn]] void endAtOnce(const char* line) {
+  if (write(STDERR_FILENO, line, std::strlen(line)) < 0) {
+    // Nowhere to say it: end all the same.
+  }
+  _exit(EXIT_SUCCESS);
+}
+
+// Waits on the watcher's pipe for up to `ms` milliseconds (forever when negative); the number of
+// signals that came, 0 when none did.
+int signalsWithin(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    int wait = -1;
+    if (ms >= 0) {
+      wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count());
+      if (wait <= 0) {
+        return 0;
+      }
+    }
+    pollfd p{watchPipe[0], POLLIN, 0};
+    const int ready = poll(&p, 1, wait);
+    if (ready > 0) {
+      char bytes[16];
+      const ssize_t n = read(watchPipe[0], bytes, sizeof bytes);
+      if (n > 0) {
+        return static_cast<int>(n);
+      }
+    } else if (ready < 0 && errno != EINTR) {
+      return 0;
+    }
+  }
+}
+
+// The watcher thread: the first signal asks the GUI thread to close the main form (or keeps the
+// loop from starting); the GUI thread gets a bounded time for it.
+void watchSignals() {
+  const int first = signalsWithin(-1);
+  endRequested.store(true);
+  const char byte = 1;
+  if (write(closePipe[1], &byte, 1) < 0) {
+    // Full: a close is already pending.
+  }
+  if (first > 1 || signalsWithin(kCloseGraceSeconds * 1000) > 0) {
+    endAtOnce("platonic: a second signal came before the program had closed; it ends at once.\n");
+  }
+  endAtOnce(
+      "platonic: the program had not closed 3 s after the signal (the display does not "
+      "answer); it ends at once.\n");
+}
+
+void watchSignalsFromNowOn() {
+  if (pipe2(watchPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
+      pipe2(closePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return;  // the signals keep their default action
+  }
+  std::thread(watchSignals).detach();
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigset_t taken;
+  sigemptyset(&taken);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    sigaction(signal, &action, nullptr);
+    sigaddset(&taken, signal);
+  }
+  // A launcher may hand them down blocked; one that came meanwhile is taken now.
+  pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+}
+
+// ---- standard descriptors ----
+
+void giveClosedStandardDescriptorsDevNull() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int opened = open("/dev/null", O_RDWR);  // the lowest free number: this one
+      if (opened >= 0 && opened != fd) {
+        dup2(opened, fd);
+        close(opened);
+      }
+    }
+  }
+}
+
+// ---- Qt's messages ----
+
+constexpr const char* kLost = "the connection to the display was lost";
+
+std::mutex messagesMutex;
+bool holdingMessages = true;
+std::string heldMessages;
+
+void releaseHeldMessages() {
+  const std::lock_guard lock(messagesMutex);
+  holdingMessages = false;
+  std::fputs(heldMessages.c_str(), stderr);
+  heldMessages.clear();
+  heldMessages.shrink_to_fit();
+}
+
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // Qt's Wayland backend reports a broken connection (the compositor died) with one of these
+  // warnings, from whichever thread noticed, and then ends the process itself: the program's own
+  // line takes its place, as for a lost X display.
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection "))) {
+    Abandon(kLost);
+  }
+  if (X11ServerGone()) {
+    // What Qt says about a display that went away ends in the program's own line.
+    if (type == QtFatalMsg) {
+      Abandon(kLost);
+    }
+    return;
+  }
+  if (type == QtFatalMsg) {
+    // Qt's first sentence says what failed; the rest is advice for Qt's own developers.
+    QString first = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (const qsizetype stop = first.indexOf(QLatin1String(". ")); stop >= 0) {
+      first.truncate(stop);
+    }
+    const std::string what = first.toStdString();
+    if (!loopRunning.load()) {
+      // Qt could not start its platform (a plugin missing, none of those asked for usable).
+      std::string tried;
+      for (const QByteArray& name : platformsQtWouldTry()) {
+        tried += (tried.empty() ? "\"" : ";") + name.toStdString();
+      }
+      std::fprintf(stderr,
+                   "platonic: the window system could not be started (tried %s\"; Qt: %s): run "
+                   "it in a desktop session, or set DISPLAY to a running X server or "
+                   "WAYLAND_DISPLAY to a Wayland compositor\n",
+                   tried.c_str(), what.c_str());
+      std::fflush(stderr);
+      std::_Exit(EXIT_FAILURE);
+    }
+    Abandon(("Qt stopped on an error (" + what + ")").c_str());
+  }
+  const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+  const std::lock_guard lock(messagesMutex);
+  if (holdingMessages) {
+    heldMessages.append(line.constData(), static_cast<std::size_t>(line.size()));
+    return;
+  }
+  std::fputs(line.constData(), stderr);
+}
+
+// ---- crashes after the display went away ----
+
+// Libraries do not all survive a display that goes away under them (Mesa's configuration choice
+// reads replies that never came): such a crash ends the program as a lost display does. Any
+// other crash goes on to the action that was there before.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+struct sigaction crashActions[std::size(kCrashSignals)];
+
+void onCrash(int signal, siginfo_t* /*info*/, void* /*context*/) {
+  if (X11ServerGone()) {
+    static constexpr char line[] =
+        "platonic: the connection to the display was lost; the program ends.\n";
+    if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
+      // Nowhere to say it.
+    }
+    _exit(EXIT_FAILURE);
+  }
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    if (kCrashSignals[i] == signal) {
+      sigaction(signal, &crashActions[i], nullptr);  // the fault repeats into it on return
+    }
+  }
+}
+
+void endCrashesOfALostDisplay() {
+  struct sigaction action {};
+  action.sa_sigaction = onCrash;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    sigaction(kCrashSignals[i], &action, &crashActions[i]);
+  }
 }
 
 // ---- errors escaping handlers ----
@@ -144,32 +338,19 @@ void onTerminate() {
   Abandon(why.c_str());
 }
 
-// ---- Qt's own way out of a broken Wayland connection ----
+// ---- exit() while the program runs ----
 
-QtMessageHandler qtMessages = nullptr;
+std::atomic<bool> exitGuarded{false};
 
-// Qt's Wayland backend reports a broken connection (the compositor died) with one of these
-// warnings, from whichever thread noticed, and then ends the process itself. The program's own
-// line takes its place, with the clock stopped first, as for a lost X display.
-void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection "))) {
-    Abandon("the connection to the display was lost");
-  }
-  if (qtMessages != nullptr) {
-    qtMessages(type, context, message);
+void onExitWhileRunning() {
+  if (exitGuarded.load()) {
+    Abandon(X11ServerGone() ? kLost : "a library ended the program while it ran");
   }
 }
 
-// ---- exit() during the loop ----
-
-std::atomic<bool> loopRunning{false};
-
-void onExitDuringLoop() {
-  if (loopRunning.load()) {
-    Abandon(X11ConnectionLost() ? "the connection to the display was lost"
-                                : "a library ended the program while it ran");
-  }
-}
+// atexit handlers run in reverse order: registered again at each stage, the latest runs before
+// the destructors of every static object made up to then.
+void guardExitFromHere() { static_cast<void>(std::atexit(onExitWhileRunning)); }
 
 }  // namespace
 
@@ -194,19 +375,26 @@ void RequireFileDescriptors() {
   std::exit(EXIT_FAILURE);
 }
 
-void RequireDisplay() {
+void GuardProcess() {
+  giveClosedStandardDescriptorsDevNull();
+  watchSignalsFromNowOn();
+  endCrashesOfALostDisplay();
+  qInstallMessageHandler(onQtMessage);
+}
+
+bool RequireDisplay() {
   std::string tried;
   for (const QByteArray& name : platformsQtWouldTry()) {
     if (name == "xcb") {
       if (canOpenX11Display(tried)) {
-        return;
+        return true;
       }
     } else if (name.startsWith("wayland")) {
       if (canOpenWaylandDisplay(tried)) {
-        return;
+        return false;
       }
     } else {
-      return;  // offscreen, vnc, eglfs...: nothing to check before Qt starts it
+      return false;  // offscreen, vnc, eglfs...: nothing to check before Qt starts it
     }
   }
   if (!tried.empty()) {
@@ -224,44 +412,46 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   // A write to a display that went away is then an error its connection reports (and
   // Abandon handles), not a signal that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
-  qtMessages = qInstallMessageHandler(onQtMessage);
+  exitGuarded.store(true);  // the exits before this one are the program's own
+  guardExitFromHere();
   auto application = std::make_unique<GuardedApplication>(argc, argv);
   OnLostX11Connection([] { Abandon("the connection to the display was lost"); });
+  guardExitFromHere();
   return application;
 }
 
 void CloseMainFormOnSignals() {
-  if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    return;  // the signals keep their default action
+  if (closePipe[0] < 0) {
+    return;
   }
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+  auto* notifier = new QSocketNotifier(closePipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char bytes[16];
-    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    while (read(closePipe[0], bytes, sizeof bytes) > 0) {
     }
-    if (TForm* main = Application.MainForm()) {
+    // Before the loop runs, EndRequested keeps it from starting.
+    if (TForm* main = Application.MainForm(); main != nullptr && loopRunning.load()) {
       main->Close();
     }
   });
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    sigaction(signal, &action, nullptr);
-  }
 }
 
+bool EndRequested() { return endRequested.load(); }
+
 void GuardMessageLoop(bool running) {
-  // Registered once, as late as possible: atexit handlers run in reverse order, so this one runs
-  // before the destructors of every static object made before the loop started.
-  static const bool registered = std::atexit(onExitDuringLoop) == 0;
-  static_cast<void>(registered);
+  if (running) {
+    guardExitFromHere();
+    releaseHeldMessages();
+  }
   loopRunning.store(running);
 }
 
+void ReleaseProcessGuards() {
+  exitGuarded.store(false);
+  releaseHeldMessages();
+}
+
 void Abandon(const char* why) {
-  KillAllTimers();
   std::fprintf(stderr, "platonic: %s; the program ends.\n", why);
   std::fflush(stderr);
   std::_Exit(EXIT_FAILURE);  // no static destructors, no atexit handlers

@@ -1,5 +1,6 @@
 // TForm and TApplication over Qt Widgets: a form's window made on first use, showing, hiding and
 // closing it, and the QApplication with its event loop.
+#include "Buses.h"
 #include "Caches.h"
 #include "Density.h"
 #include "FormWindow.h"
@@ -18,6 +19,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <QWindow>
+
+#include <cstdlib>
 
 namespace {
 
@@ -175,14 +178,19 @@ bool TForm::Visible() const { return impl_->window && impl_->window->isVisible()
 // ---- TApplication ----
 
 void TApplication::Initialize() {
+  GuardProcess();
   // The program takes nothing from the command line: Qt sees only the program's name.
   static int argc = 1;
   static char name[] = "platonic";
   static char* argv[] = {name, nullptr};
   RequireFileDescriptors();
   KeepCachesWritable();
-  RequireDisplay();
+  const bool onX11 = RequireDisplay();
+  SkipBusesThatDoNotAnswer(onX11);
   KeepDensitySane();
+  if (EndRequested()) {
+    std::exit(EXIT_SUCCESS);  // a signal before anything of the toolkit runs: nothing to close
+  }
   // Start-up work for what the program does without. Its menus belong to its window, so Qt need
   // not ask D-Bus for a desktop-wide menu bar; nothing in it takes text, so no input method (the
   // compose or IBus plugin) is loaded: keys, Alt and the menus' mnemonics arrive as key events.
@@ -199,6 +207,9 @@ void TApplication::Initialize() {
 }  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the analyzer cannot see Qt take the style
 
 void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const)
+  if (EndRequested()) {
+    return;  // a signal came while the program started: it ends in order, never shown
+  }
   MainForm()->Show();
   GuardMessageLoop(true);
   WatchMainWindow(true);
@@ -207,4 +218,8 @@ void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const
   GuardMessageLoop(false);
 }
 
-void TApplication::finalizeToolkit() { qtApplication.reset(); }
+void TApplication::finalizeToolkit() {
+  ForgetX11Connection();
+  qtApplication.reset();
+  ReleaseProcessGuards();
+}

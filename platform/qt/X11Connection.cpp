@@ -7,21 +7,55 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
-
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <X11/Xlib.h>
 
 namespace {
+
+// Qt's connection while the application object exists.
+std::atomic<xcb_connection_t*> qtConnection{nullptr};
+
+// Where the local X server listens (its socket in /tmp/.X11-unix), when DISPLAY names one.
+sockaddr_un serverAddress{};
+socklen_t serverAddressLength = 0;
+
+void rememberServerAddress() {
+  char* host = nullptr;
+  int display = 0;
+  if (xcb_parse_display(nullptr, &host, &display, nullptr) == 0) {
+    return;
+  }
+  const bool local = host[0] == '\0' || std::strcmp(host, "unix") == 0;
+  std::free(host);
+  if (!local) {
+    return;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const int length =
+      std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", display);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof address.sun_path) {
+    return;
+  }
+  serverAddress = address;
+  serverAddressLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length + 1);
+}
 
 void (*lostHandler)() = nullptr;
 
@@ -70,8 +104,13 @@ bool CanOpenX11Display(std::string& refusal) {
   const int saved = dup(STDERR_FILENO);
   const bool captured = saved >= 0 && pipe2(reason, O_CLOEXEC | O_NONBLOCK) == 0 &&
                         dup2(reason[1], STDERR_FILENO) == STDERR_FILENO;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool open = xcb_connection_has_error(connection) == 0;
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+  // Asked for the screen, xcb refuses one the server does not have, as Xlib (which Qt opens the
+  // display with) does; a negative number it lets through.
+  const int error = xcb_connection_has_error(connection);
+  const bool open =
+      error == 0 && screen >= 0 && screen < xcb_setup_roots_length(xcb_get_setup(connection));
   xcb_disconnect(connection);  // also frees a connection that failed
   if (saved >= 0) {
     dup2(saved, STDERR_FILENO);
@@ -90,16 +129,71 @@ bool CanOpenX11Display(std::string& refusal) {
                               std::isspace(static_cast<unsigned char>(refusal.back())) != 0)) {
     refusal.pop_back();  // libxcb ends it with a new line
   }
+  if (error == XCB_CONN_CLOSED_INVALID_SCREEN || (error == 0 && !open)) {
+    refusal = "it has no screen " + std::to_string(screen);
+  }
+  if (open) {
+    rememberServerAddress();
+  }
   return open;
+}
+
+std::string X11RootProperty(const char* name) {
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+  std::string value;
+  if (xcb_connection_has_error(connection) == 0) {
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && roots.rem > 0; ++i) {
+      xcb_screen_next(&roots);
+    }
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    if (atom != nullptr && atom->atom != XCB_ATOM_NONE && roots.rem > 0) {
+      xcb_get_property_reply_t* property = xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, roots.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+          nullptr);
+      if (property != nullptr && property->format == 8) {
+        value.assign(static_cast<const char*>(xcb_get_property_value(property)),
+                     static_cast<std::size_t>(xcb_get_property_value_length(property)));
+      }
+      std::free(property);
+    }
+    std::free(atom);
+  }
+  xcb_disconnect(connection);
+  return value;
 }
 
 void OnLostX11Connection(void (*lost)()) {
   lostHandler = lost;
   // Replaces the handler Qt's xcb backend installs when it opens the display.
   XSetIOErrorHandler(onLostConnection);
+  qtConnection.store(QtX11Connection());
 }
 
+void ForgetX11Connection() { qtConnection.store(nullptr); }
+
 bool X11ConnectionLost() {
-  xcb_connection_t* connection = QtX11Connection();
+  xcb_connection_t* connection = qtConnection.load();
   return connection != nullptr && xcb_connection_has_error(connection) != 0;
+}
+
+bool X11ServerGone() {
+  if (qtConnection.load() != nullptr) {
+    return X11ConnectionLost();
+  }
+  if (serverAddressLength == 0) {
+    return false;
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return false;
+  }
+  const bool refused =
+      connect(fd, reinterpret_cast<const sockaddr*>(&serverAddress), serverAddressLength) != 0;
+  close(fd);
+  return refused;
 }
