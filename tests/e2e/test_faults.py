@@ -63,6 +63,32 @@ class LostDisplayTest(FaultTestCase):
                 self.assertNotIn("runtime error", log, "UBSan finding")
                 self.assertEqual(app.leftovers(), [])
 
+    # Which part sees the loss first depends on what the program is doing when it happens. The two
+    # tests below each fix it, so each way out is checked in every run.
+
+    def test_loss_seen_by_the_toolkit(self):
+        # Without GL nothing reads the display through Xlib: Qt's own reader sees the loss and
+        # Qt calls exit(), which the program turns into its line.
+        app = self.launch({"QT_XCB_GL_INTEGRATION": "none"})
+        app.wait_mapped()
+        H.wait_until(lambda: NO_GL in app.log(), what="the no-context line")
+        self.x.kill_server()
+        self.assertEqual(app.wait_exit(EXIT_WAIT), 1, app.log())
+        self.assertEqual(H.program_lines(app.log()), [NO_GL, LOST])
+        self.assertEqual(app.leftovers(), [])
+
+    def test_loss_seen_by_xlib(self):
+        # A preloaded swap (PLATONIC_XLIB_SEES_LOSS) shuts the connection down and then waits on
+        # the server through Xlib, whose I/O error handler must end the program with its line
+        # alone (Xlib's own handler would write its lines and call exit()).
+        shim = os.environ.get("PLATONIC_XLIB_SEES_LOSS")
+        if not shim:
+            self.skipTest("PLATONIC_XLIB_SEES_LOSS names no library (ctest sets it)")
+        app = self.launch({"LD_PRELOAD": shim})
+        self.assertEqual(app.wait_exit(EXIT_WAIT), 1, app.log())
+        self.assertEqual(app.log().splitlines(), [LOST])
+        self.assertEqual(app.leftovers(), [])
+
     def test_server_killed_while_the_window_is_being_mapped(self):
         app = self.launch()
         app.wait_mapped()
