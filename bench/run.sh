@@ -15,7 +15,8 @@ if [ "${1:-}" = --wine ]; then
   ensure_packages "${WINDOWS_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
   cmake -S . -B build/bench-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-  cmake --build build/bench-win64 -j"$(nproc)" --target platonic bench_wgl_baseline >/dev/null
+  cmake --build build/bench-win64 -j"$(nproc)" --target platonic bench_wgl_baseline \
+    bench_clock >/dev/null
   cmake --build build/bench -j"$(nproc)" --target bench_wine_swap_probe >/dev/null
   exec python3 bench/wine_bench.py "$@"
 fi

@@ -8,18 +8,20 @@ resident set of the Windows process, and the CPU of the wineserver and the X ser
 
 Wine runs in a prefix of the benchmark's own (made once, kept in the build tree) with one
 persistent wineserver for the whole run, as a Windows session has its system running before a
-program starts. The last figure is the frame rate over a minute for each, one after the other:
-every tick of the program's 10 ms clock asks for a repaint, so 100 frames a second means the
-clock held 100 ticks a second.
+program starts. Then the frame rate over a minute for each, one after the other (every tick of
+the program's 10 ms clock asks for a repaint, so 100 frames a second means the clock held 100
+ticks a second), and last bench_clock.exe alone, which counts the ticks of winmm's timer itself.
 
 Usage: bench/run.sh --wine [--quick] [--pairs N] [--seconds S] [--cpus LIST] ... (see --help)
 """
 
 import argparse
 import os
+import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 import bench as b
@@ -119,6 +121,24 @@ class WineBench:
                       f"{result['fps']:.1f} fps, VmHWM {result['hwm_mb']:.1f} MB",
                       file=sys.stderr, flush=True)
 
+    def clock(self):
+        """bench_clock.exe alone for the long run's length: the ticks of winmm's 10 ms timer,
+        the one the program starts. Its output goes to a file: Wine's services would hold a
+        pipe open."""
+        o = self.opts
+        print(f"bench_clock.exe {o.tick_seconds:g} (alone)", file=sys.stderr, flush=True)
+        with tempfile.TemporaryFile() as out:
+            subprocess.run([WINE, o.clock, f"{o.tick_seconds:g}"], env=self.env,
+                           stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                           timeout=o.tick_seconds + WINE_WAIT, check=True,
+                           preexec_fn=(lambda: os.sched_setaffinity(0, o.cpus))
+                           if o.cpus else None)
+            out.seek(0)
+            text = out.read().decode(errors="replace")
+        ticks = int(re.search(r"ticks (\d+)", text).group(1))
+        gap = float(re.search(r"max ([\d.]+) ms", text).group(1))
+        return {"ticks": ticks, "nominal": round(o.tick_seconds * 100), "max_gap_ms": gap}
+
     def settled_gl(self, wid):
         """The size of the window's GL area (its largest X subwindow, or the window itself when
         Wine made none) once it has kept one size for 0.3 s."""
@@ -169,11 +189,12 @@ def measure(opts):
             print(f"one run of {opts.tick_seconds:g} s each", file=sys.stderr)
             minute = {k: wine.run(k, gl=gl, seconds=opts.tick_seconds)
                       for k in ("program", "baseline")}
+        clock = wine.clock() if opts.tick_seconds > 0 else None
     finally:
         if wine:
             wine.stop()
         session.stop()
-    return {"pairs": pairs, "launches": launches, "minute": minute, "gl": gl}
+    return {"pairs": pairs, "launches": launches, "minute": minute, "gl": gl, "clock": clock}
 
 
 def table(opts, data):
@@ -208,6 +229,14 @@ def table(opts, data):
     if minute:
         pair_row(f"frames (= ticks) per second over {opts.tick_seconds:g} s", [minute], "fps",
                  "{:.2f}", ">= 99.5 (100 nominal)", lambda p, base, r: p >= 99.5)
+    clock = data["clock"]
+    if clock:
+        ratio = clock["ticks"] / clock["nominal"]
+        rows.append((f"clock ticks over {opts.tick_seconds:g} s (bench_clock.exe, winmm)",
+                     str(clock["ticks"]), f"{clock['nominal']} nominal", f"{ratio:.4f}",
+                     "within 0.1 %", "ok" if abs(ratio - 1) <= 0.001 else "MISSED"))
+        rows.append(("  largest gap between ticks, ms", f"{clock['max_gap_ms']:.3f}",
+                     "10 nominal", "", "", ""))
     return b.format_rows(rows)
 
 
@@ -244,9 +273,10 @@ def main():
     win = os.path.abspath(opts.win_build)
     opts.program = os.path.abspath(opts.program or os.path.join(win, "platonic.exe"))
     opts.baseline = os.path.join(win, "bench", "bench_wgl_baseline.exe")
+    opts.clock = os.path.join(win, "bench", "bench_clock.exe")
     opts.swap_probe = os.path.join(os.path.abspath(opts.build), "bench", "libWineSwapProbe.so")
     opts.prefix = os.path.abspath(opts.prefix or os.path.join(win, "bench-prefix"))
-    for path in (opts.program, opts.baseline, opts.swap_probe):
+    for path in (opts.program, opts.baseline, opts.clock, opts.swap_probe):
         if not os.path.exists(path):
             raise SystemExit(f"missing {path}: build it first (bench/run.sh --wine does)")
 
