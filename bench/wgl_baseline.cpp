@@ -1,7 +1,8 @@
 // A bare Win32 + WGL window that draws the program's default frame (the lit, turning tetrahedron)
 // at 100 Hz on its main thread: the toolkit-free floor the Windows build is measured against.
 // Usage: bench_wgl_baseline.exe [seconds, 0 = until closed] [client width height, default 294
-// 185: the program's GL area at 96 dpi under Wine and openbox]
+// 185] [paint]. With "paint" each tick asks for a repaint (InvalidateRect) and the frame is drawn
+// in WM_PAINT, as the program draws it: the cost of the system's paint cycle on its own.
 #include <windows.h>
 // windows.h first: the GL headers need its calling-convention macros.
 #include <mmsystem.h>
@@ -27,6 +28,7 @@ struct Baseline {
   int width = 0;
   int height = 0;
   bool firstPainted = false;
+  bool paintCycle = false;  // frames drawn in WM_PAINT after InvalidateRect
   std::atomic<float> angleX{0};
   std::atomic<float> angleY{0};
   long long frames = 0;
@@ -65,10 +67,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return 0;
   case WM_PAINT: {
     // The first frame goes up when the window is first painted, as the program's does; later
-    // frames come from the clock in the message loop.
+    // frames come from the clock in the message loop (in the paint cycle, through here).
     PAINTSTRUCT ps{};
     BeginPaint(window, &ps);
-    if (!state.firstPainted && state.dc != nullptr) {
+    if ((!state.firstPainted || state.paintCycle) && state.dc != nullptr) {
       state.firstPainted = true;
       drawFrame();
     }
@@ -114,8 +116,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
   const double seconds = __argc > 1 ? std::wcstod(__wargv[1], nullptr) : 0;
   int width = __argc > 2 ? static_cast<int>(std::wcstol(__wargv[2], nullptr, 10)) : 294;
   int height = __argc > 3 ? static_cast<int>(std::wcstol(__wargv[3], nullptr, 10)) : 185;
+  state.paintCycle = __argc > 4 && std::wcscmp(__wargv[4], L"paint") == 0;
   if (seconds < 0 || width <= 0 || height <= 0) {
-    std::fprintf(stderr, "usage: bench_wgl_baseline [seconds, 0 = until closed] [width height]\n");
+    std::fprintf(stderr,
+                 "usage: bench_wgl_baseline [seconds, 0 = until closed] [width height] [paint]\n");
     return 2;
   }
 
@@ -200,7 +204,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
       scene::AdvanceAngle(state.angleY);
       due += kPeriodUs;
     }
-    drawFrame();
+    if (state.paintCycle) {
+      InvalidateRect(window, nullptr, FALSE);
+    } else {
+      drawFrame();
+    }
   }
   timeKillEvent(timer);
   timeEndPeriod(1);

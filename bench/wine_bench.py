@@ -72,7 +72,7 @@ class WineBench:
         swaps = b.SwapRecord(os.path.join(s.tmp, tag + ".swaps"))
         env = dict(self.env, LD_PRELOAD=o.swap_probe, BENCH_SWAP_FILE=swaps.path)
         args = [WINE, o.program] if kind == "program" else \
-            [WINE, o.baseline, "0", str(gl[0]), str(gl[1])]
+            [WINE, o.baseline, "0", str(gl[0]), str(gl[1])] + (["paint"] if o.paint else [])
         result = {"kind": kind}
         with open(os.path.join(s.tmp, tag + ".log"), "wb") as log:
             if o.cpus:
@@ -261,6 +261,9 @@ def main():
     parser.add_argument("--server-cpus", help="CPUs for Xvfb, openbox and the wineserver "
                         "(default: the 2 before)")
     parser.add_argument("--program", help="the program (default: WIN_BUILD/platonic.exe)")
+    parser.add_argument("--paint", action="store_true",
+                        help="the baseline draws in WM_PAINT after InvalidateRect, as the program "
+                        "does (the system's paint cycle in the baseline)")
     parser.add_argument("--prefix", help="the Wine prefix (default: WIN_BUILD/bench-prefix)")
     opts = parser.parse_args()
     q = opts.quick
@@ -300,7 +303,8 @@ def main():
         print(f"interrupted ({e})", file=sys.stderr)
         return 130
     print()
-    print(f"program  {opts.program}\nbaseline {opts.baseline}\nunder    "
+    print(f"program  {opts.program}\nbaseline {opts.baseline}"
+          + (" paint (drawn in WM_PAINT)" if opts.paint else "") + "\nunder    "
           + subprocess.run([WINE, "--version"], stdout=subprocess.PIPE, text=True,
                            check=False).stdout.strip())
     print(f"{opts.pairs} interleaved pairs of {opts.seconds:g} s after a warm-up pair "
