@@ -1,8 +1,8 @@
 """What the Windows downloads hold, read with tools outside the build: the icon and version
 resource inside platonic.exe (icoutils' wrestool and icotool, and the version block parsed here),
-and the zip's folder of three files.
+the zip's folder of three files, and the installer's own header and version.
 
-Usage: test_downloads.py PLATONIC.EXE ZIP STAGE_DIR VERSION LICENCE [unittest args]
+Usage: test_downloads.py PLATONIC.EXE ZIP SETUP.EXE STAGE_DIR VERSION LICENCE [unittest args]
 """
 
 import os
@@ -13,14 +13,32 @@ import tempfile
 import unittest
 import zipfile
 
-EXE = ZIP = STAGE = VERSION = LICENCE = None
+EXE = ZIP = SETUP = STAGE = VERSION = LICENCE = None
 ICON_SIZES = [16, 24, 32, 48, 64, 256]
 PRODUCT = "Платоновы тела"
 
 
-def wrestool(*args):
-    return subprocess.run(["wrestool", *args, EXE], stdout=subprocess.PIPE, check=True,
+def wrestool(*args, exe=None):
+    return subprocess.run(["wrestool", *args, exe or EXE], stdout=subprocess.PIPE, check=True,
                           timeout=60).stdout
+
+
+def pe_header(blob):
+    """(machine, number of symbols) from a PE file's COFF header."""
+    assert blob[:2] == b"MZ", "not an MZ executable"
+    pe = struct.unpack_from("<I", blob, 0x3C)[0]
+    assert blob[pe:pe + 4] == b"PE\0\0", "no PE header"
+    machine, _, _, _, symbols = struct.unpack_from("<HHIII", blob, pe + 4)
+    return machine, symbols
+
+
+def version_strings(exe):
+    """The first string table of an executable's version resource, as a dict."""
+    key, _, children, _ = parse_version_block(wrestool("--extract", "--raw", "--type=16",
+                                                       exe=exe))
+    assert key == "VS_VERSION_INFO", key
+    blocks = {c[0]: c for c in children}
+    return {c[0]: c[1] for c in blocks["StringFileInfo"][2][0][2]}
 
 
 def parse_version_block(data, at=0):
@@ -105,10 +123,7 @@ class ZipTest(unittest.TestCase):
             readme = z.read(folder + "readme.txt").decode("utf-8")
             licence = z.read(folder + "LICENSE.txt").decode("utf-8")
         # The shipped program is a 64-bit one without its symbol table.
-        self.assertEqual(exe[:2], b"MZ")
-        pe = struct.unpack_from("<I", exe, 0x3C)[0]
-        self.assertEqual(exe[pe:pe + 4], b"PE\0\0")
-        machine, _, _, _, symbols = struct.unpack_from("<HHIII", exe, pe + 4)
+        machine, symbols = pe_header(exe)
         self.assertEqual(machine, 0x8664, "not an x86-64 executable")
         self.assertEqual(symbols, 0, "the shipped program still has its symbols")
         self.assertIn(PRODUCT, readme)
@@ -120,13 +135,24 @@ class ZipTest(unittest.TestCase):
             self.assertEqual(licence.replace("\r\n", "\n"), f.read())
 
 
+class InstallerFileTest(unittest.TestCase):
+    def test_64_bit_installer_with_its_version(self):
+        # NSIS's default stub is 32-bit: under 64-bit Wine it installs nothing and exits 0.
+        with open(SETUP, "rb") as f:
+            machine, _ = pe_header(f.read())
+        self.assertEqual(machine, 0x8664, "the installer is not a 64-bit program")
+        strings = version_strings(SETUP)
+        self.assertEqual(strings.get("ProductName"), PRODUCT)
+        self.assertEqual(strings.get("ProductVersion"), VERSION)
+
+
 def main():
-    global EXE, ZIP, STAGE, VERSION, LICENCE
-    if len(sys.argv) < 6:
+    global EXE, ZIP, SETUP, STAGE, VERSION, LICENCE
+    if len(sys.argv) < 7:
         raise SystemExit(__doc__.split("\n\n")[-1])
-    EXE, ZIP, STAGE = (os.path.abspath(p) for p in sys.argv[1:4])
-    VERSION, LICENCE = sys.argv[4], os.path.abspath(sys.argv[5])
-    del sys.argv[1:6]
+    EXE, ZIP, SETUP, STAGE = (os.path.abspath(p) for p in sys.argv[1:5])
+    VERSION, LICENCE = sys.argv[5], os.path.abspath(sys.argv[6])
+    del sys.argv[1:7]
     unittest.main(verbosity=2)
 
 
