@@ -4,6 +4,7 @@
 // freed before, so the clock needs no stopping first.
 #include "Lifetime.h"
 
+#include "Caches.h"
 #include "X11Connection.h"
 
 #include "platform/Forms.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -352,9 +354,13 @@ void onExitWhileRunning() {
 // the destructors of every static object made up to then.
 void guardExitFromHere() { static_cast<void>(std::atexit(onExitWhileRunning)); }
 
-}  // namespace
+// ---- start-up ----
 
-void RequireFileDescriptors() {
+// Before anything opens a file: a soft limit on open files below what the toolkit, its event
+// loop, the GL driver and the display connection need is raised to it; when the hard limit does
+// not allow that, one line says so and the process exits with status 1. (Short of descriptors,
+// GLib traps and an X reply that carries one is lost, which hangs the program.)
+void requireFileDescriptors() {
   // It runs with some 15 open; the rest is room for what a GL driver or a plug-in adds.
   constexpr rlim_t kNeeded = 64;
   rlimit limit{};
@@ -375,14 +381,23 @@ void RequireFileDescriptors() {
   std::exit(EXIT_FAILURE);
 }
 
-void GuardProcess() {
+// The first thing the program does. A closed standard descriptor gets /dev/null, so that nothing
+// opened later (the X connection) takes its number and receives what is written to it. SIGTERM,
+// SIGINT and SIGHUP are caught from here on (see closeMainFormOnSignals). Qt's messages are held
+// back until the message loop runs, and a fatal one ends the program with one line of its own; a
+// library crashing once the display has gone ends it as a lost display does, and from
+// makeApplication on a library calling exit() ends it through Abandon.
+void guardProcess() {
   giveClosedStandardDescriptorsDevNull();
   watchSignalsFromNowOn();
   endCrashesOfALostDisplay();
   qInstallMessageHandler(onQtMessage);
 }
 
-bool RequireDisplay() {
+// Before Qt starts: when no display can be opened for any platform Qt would try, one line on
+// standard error says so and how to run the program, and the process exits with status 1.
+// Returns whether Qt will start on X11.
+bool requireDisplay() {
   std::string tried;
   for (const QByteArray& name : platformsQtWouldTry()) {
     if (name == "xcb") {
@@ -407,7 +422,9 @@ bool RequireDisplay() {
   std::exit(EXIT_FAILURE);  // nothing is running yet: an ordinary exit
 }
 
-std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+// The application object. An exception escaping an event handler (or anything else) ends the
+// program through Abandon instead of unwinding through Qt; so does Xlib losing the display.
+std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
   std::set_terminate(onTerminate);
   // A write to a display that went away is then an error its connection reports (and
   // Abandon handles), not a signal that kills the process.
@@ -420,7 +437,10 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   return application;
 }
 
-void CloseMainFormOnSignals() {
+// A signal closes the main form on the GUI thread, as its close button does: the loop ends, the
+// forms are destroyed in order, the status is 0 (see EndRequested and watchSignals for a signal
+// before the loop runs and for a close that does not come).
+void closeMainFormOnSignals() {
   if (closePipe[0] < 0) {
     return;
   }
@@ -436,6 +456,26 @@ void CloseMainFormOnSignals() {
   });
 }
 
+}  // namespace
+
+std::unique_ptr<QApplication> StartApplication(const std::function<void(bool onX11)>& beforeQt) {
+  guardProcess();
+  requireFileDescriptors();
+  KeepCachesWritable();
+  const bool onX11 = requireDisplay();
+  beforeQt(onX11);
+  if (EndRequested()) {
+    std::exit(EXIT_SUCCESS);  // a signal before anything of the toolkit runs: nothing to close
+  }
+  // The program takes nothing from the command line: Qt sees only the program's name.
+  static int argc = 1;
+  static char name[] = "platonic";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QApplication> application = makeApplication(argc, argv);
+  closeMainFormOnSignals();
+  return application;
+}
+
 bool EndRequested() { return endRequested.load(); }
 
 void GuardMessageLoop(bool running) {
@@ -446,7 +486,9 @@ void GuardMessageLoop(bool running) {
   loopRunning.store(running);
 }
 
-void ReleaseProcessGuards() {
+void EndApplication(std::unique_ptr<QApplication> application) {
+  ForgetX11Connection();
+  application.reset();
   exitGuarded.store(false);
   releaseHeldMessages();
 }

@@ -1,7 +1,6 @@
 // TForm and TApplication over Qt Widgets: a form's window made on first use, showing, hiding and
 // closing it, and the QApplication with its event loop.
 #include "Buses.h"
-#include "Caches.h"
 #include "Density.h"
 #include "FormWindow.h"
 #include "Lifetime.h"
@@ -20,7 +19,7 @@
 #include <QStyleOptionMenuItem>
 #include <QWindow>
 
-#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -178,27 +177,20 @@ bool TForm::Visible() const { return impl_->window && impl_->window->isVisible()
 // ---- TApplication ----
 
 void TApplication::Initialize() {
-  GuardProcess();
-  // The program takes nothing from the command line: Qt sees only the program's name.
-  static int argc = 1;
-  static char name[] = "platonic";
-  static char* argv[] = {name, nullptr};
-  RequireFileDescriptors();
-  KeepCachesWritable();
-  const bool onX11 = RequireDisplay();
-  SkipBusesThatDoNotAnswer(onX11);
-  KeepDensitySane();
-  if (EndRequested()) {
-    std::exit(EXIT_SUCCESS);  // a signal before anything of the toolkit runs: nothing to close
+  if (qtApplication) {
+    return;  // started already
   }
-  // Start-up work for what the program does without. Its menus belong to its window, so Qt need
-  // not ask D-Bus for a desktop-wide menu bar; nothing in it takes text, so no input method (the
-  // compose or IBus plugin) is loaded: keys, Alt and the menus' mnemonics arrive as key events.
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-  qputenv("QT_IM_MODULE", "none");
-  qtApplication = MakeApplication(argc, argv);
+  qtApplication = StartApplication([](bool onX11) {
+    SkipBusesThatDoNotAnswer(onX11);
+    KeepDensitySane();
+    // Start-up work for what the program does without. Its menus belong to its window, so Qt
+    // need not ask D-Bus for a desktop-wide menu bar; nothing in it takes text, so no input
+    // method (the compose or IBus plugin) is loaded: keys, Alt and the menus' mnemonics arrive
+    // as key events.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    qputenv("QT_IM_MODULE", "none");
+  });
   QApplication::setQuitOnLastWindowClosed(false);
-  CloseMainFormOnSignals();
   DrawWindowsOnShallowScreen();
   // The name of the desktop entry, which a Wayland compositor matches the windows with.
   QGuiApplication::setDesktopFileName(QStringLiteral(PLATONIC_APP_ID));
@@ -218,8 +210,4 @@ void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const
   GuardMessageLoop(false);
 }
 
-void TApplication::finalizeToolkit() {
-  ForgetX11Connection();
-  qtApplication.reset();
-  ReleaseProcessGuards();
-}
+void TApplication::finalizeToolkit() { EndApplication(std::move(qtApplication)); }
