@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The program in sessions that give it less than a desktop does: its answers written into a full
-device, too few open files or threads allowed, an X server that refuses the connection, the C
-locale, a home folder it cannot write or that is not there. Each ends in one line and status 1,
-or the window maps and the model turns."""
+device, too few open files or threads allowed, an X server that refuses the connection, a
+Wayland compositor that dies, the C locale, a home folder it cannot write or that is not there.
+Each ends in one line and status 1, or the window maps and the model turns."""
 
 import os
 import pwd
@@ -59,7 +59,7 @@ class CommandLineTest(unittest.TestCase):
                 if isinstance(first, str):
                     self.assertEqual(out[0], first)
                 else:
-                    self.assertRegex(out[0], first)
+                    self.assertIsNotNone(first.fullmatch(out[0]), out)
                     self.assertEqual(len(out), 1)
 
     def test_an_answer_into_a_full_device_is_an_error(self):
