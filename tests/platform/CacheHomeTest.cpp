@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -14,6 +15,9 @@ struct Case {
   std::set<std::string> writable;  // folders that can be written or made
   std::string folder;              // XDG_CACHE_HOME to set, or empty
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CacheFolderTest : public testing::TestWithParam<Case> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,9 @@ struct Case {
   std::string utf8;
   std::optional<LegacyText> expected;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class LegacyTextTest : public testing::TestWithParam<Case> {};
 
