@@ -20,10 +20,11 @@ LINES = 7
 MEMO_SIZE = (289, 100)  # at 96 dpi
 LINE_PITCH = 13  # Arial's line spacing at 11 px
 # The ink of the first line in Arial at 11 px, italic (its advance is 242.5 px), at 96 dpi. Unless
-# the program makes good their widths, Nimbus Sans draws it 2.5 % narrower, DejaVu Sans 10 % wider,
-# a narrow face 20 % narrower; made good, the ink of either is within 2 % (side bearings differ).
+# the program makes good their widths, Nimbus Sans draws it 3.7 % narrower (234 px), DejaVu Sans
+# 10 % wider (266 px), a narrow face 20 % narrower; made good, the ink of either is 1.6 % wider
+# (247 px: their side bearings differ). The tolerance lies between.
 FIRST_LINE_WIDTH = 243
-WIDTH_TOLERANCE = 0.02
+WIDTH_TOLERANCE = 0.025
 # A fontconfig set-up whose only fonts are in `dirs`, with the system's rules (aliases).
 ONLY_DIRS = """<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
