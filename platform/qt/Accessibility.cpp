@@ -2,6 +2,7 @@
 // widget an interface that reports the annotated role, name and description, and a dialog's
 // window the dialog role.
 #include "FormWindow.h"
+#include "QtState.h"
 
 #include "platform/OleAcc.h"
 
@@ -77,11 +78,10 @@ ClientAnnotation* annotate(HWND hwnd, LONG idObject, LONG idChild) {
   if (hwnd == nullptr || idObject != OBJID_CLIENT || idChild != CHILDID_SELF) {
     return nullptr;
   }
-  static const bool installed = [] {
+  if (!qtState.accessibilityFactoryInstalled) {
+    qtState.accessibilityFactoryInstalled = true;
     QAccessible::installFactory(formFactory);
-    return true;
-  }();
-  (void)installed;
+  }
   hwnd->form->Handle();
   FormWindow* window = hwnd->form->impl().window.get();
   if (!annotations().contains(window)) {

@@ -4,6 +4,7 @@
 
 #include "FormWindow.h"
 #include "Lifetime.h"
+#include "QtState.h"
 #include "QtValues.h"
 #include "X11Connection.h"
 
@@ -23,14 +24,11 @@ namespace {
 // The fallback repaint request where no eventfd could be made.
 const auto kRepaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-DeviceContext* currentDc = nullptr;
-
 // Without a context the surface would stay black and nothing would say why: say it once, and
 // let the client area show the form's own colour.
 void reportNoContext(GlSurface& surface) {
-  static bool reported = false;
-  if (!reported) {
-    reported = true;
+  if (!qtState.noContextReported) {
+    qtState.noContextReported = true;
     std::fputs("platonic: no OpenGL context could be created; the window shows no picture\n",
                stderr);
   }
@@ -176,8 +174,8 @@ int ReleaseDC(HWND /*hWnd*/, HDC hDC) {
     return 0;
   }
   hDC->current = nullptr;  // no more paints or resizes reach the form through this DC
-  if (currentDc == hDC) {
-    currentDc = nullptr;
+  if (qtState.currentDc == hDC) {
+    qtState.currentDc = nullptr;
   }
   return 1;
 }
@@ -249,9 +247,9 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) {
       ctx->doneCurrent();
     }
-    if (currentDc != nullptr) {
-      currentDc->current = nullptr;
-      currentDc = nullptr;
+    if (qtState.currentDc != nullptr) {
+      qtState.currentDc->current = nullptr;
+      qtState.currentDc = nullptr;
     }
     return TRUE;
   }
@@ -279,11 +277,11 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
       window->limitSurface(QSize(dims[0], dims[1]));
     }
   }
-  if (currentDc != nullptr && currentDc != hdc) {
-    currentDc->current = nullptr;
+  if (qtState.currentDc != nullptr && qtState.currentDc != hdc) {
+    qtState.currentDc->current = nullptr;
   }
   hdc->current = hglrc;
-  currentDc = hdc;
+  qtState.currentDc = hdc;
   return TRUE;
 }
 
@@ -291,9 +289,9 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   if (hglrc == nullptr) {
     return FALSE;
   }
-  if (currentDc != nullptr && currentDc->current == hglrc) {
-    currentDc->current = nullptr;
-    currentDc = nullptr;
+  if (qtState.currentDc != nullptr && qtState.currentDc->current == hglrc) {
+    qtState.currentDc->current = nullptr;
+    qtState.currentDc = nullptr;
   }
   delete hglrc;
   return TRUE;

@@ -5,6 +5,7 @@
 #include "Lifetime.h"
 
 #include "Caches.h"
+#include "QtState.h"
 #include "X11Connection.h"
 
 #include "platform/Forms.h"
@@ -28,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -111,16 +113,11 @@ QByteArrayList platformsQtWouldTry() {
 // Past this many seconds after a signal the program ends at once.
 constexpr int kCloseGraceSeconds = 3;
 
-int watchPipe[2] = {-1, -1};  // the signal handler to the watcher thread
-int closePipe[2] = {-1, -1};  // the watcher to the GUI thread
-std::atomic<bool> endRequested{false};
-std::atomic<bool> loopRunning{false};
-
 void onSignal(int /*signal*/) {
   // Only async-signal-safe calls here: the watcher thread picks the byte up.
   const int saved = errno;
   const char byte = 1;
-  if (write(watchPipe[1], &byte, 1) < 0) {
+  if (write(qtState.watchPipe[1], &byte, 1) < 0) {
     // The pipe is full: the watcher has more than enough to act on.
   }
   errno = saved;
@@ -147,11 +144,11 @@ int signalsWithin(int ms) {
         return 0;
       }
     }
-    pollfd p{watchPipe[0], POLLIN, 0};
+    pollfd p{qtState.watchPipe[0], POLLIN, 0};
     const int ready = poll(&p, 1, wait);
     if (ready > 0) {
       char bytes[16];
-      const ssize_t n = read(watchPipe[0], bytes, sizeof bytes);
+      const ssize_t n = read(qtState.watchPipe[0], bytes, sizeof bytes);
       if (n > 0) {
         return static_cast<int>(n);
       }
@@ -165,9 +162,9 @@ int signalsWithin(int ms) {
 // loop from starting); the GUI thread gets a bounded time for it.
 void watchSignals() {
   const int first = signalsWithin(-1);
-  endRequested.store(true);
+  qtState.endRequested.store(true);
   const char byte = 1;
-  if (write(closePipe[1], &byte, 1) < 0) {
+  if (write(qtState.closePipe[1], &byte, 1) < 0) {
     // Full: a close is already pending.
   }
   if (first > 1 || signalsWithin(kCloseGraceSeconds * 1000) > 0) {
@@ -179,8 +176,8 @@ void watchSignals() {
 }
 
 void watchSignalsFromNowOn() {
-  if (pipe2(watchPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
-      pipe2(closePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (pipe2(qtState.watchPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
+      pipe2(qtState.closePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     return;  // the signals keep their default action
   }
   std::thread(watchSignals).detach();
@@ -216,16 +213,12 @@ void giveClosedStandardDescriptorsDevNull() {
 
 constexpr const char* kLost = "the connection to the display was lost";
 
-std::mutex messagesMutex;
-bool holdingMessages = true;
-std::string heldMessages;
-
 void releaseHeldMessages() {
-  const std::lock_guard lock(messagesMutex);
-  holdingMessages = false;
-  std::fputs(heldMessages.c_str(), stderr);
-  heldMessages.clear();
-  heldMessages.shrink_to_fit();
+  const std::lock_guard lock(qtState.messagesMutex);
+  qtState.holdingMessages = false;
+  std::fputs(qtState.heldMessages.c_str(), stderr);
+  qtState.heldMessages.clear();
+  qtState.heldMessages.shrink_to_fit();
 }
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -249,7 +242,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       first.truncate(stop);
     }
     const std::string what = first.toStdString();
-    if (!loopRunning.load()) {
+    if (!qtState.loopRunning.load()) {
       // Qt could not start its platform (a plugin missing, none of those asked for usable).
       std::string tried;
       for (const QByteArray& name : platformsQtWouldTry()) {
@@ -266,9 +259,9 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     Abandon(("Qt stopped on an error (" + what + ")").c_str());
   }
   const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
-  const std::lock_guard lock(messagesMutex);
-  if (holdingMessages) {
-    heldMessages.append(line.constData(), static_cast<std::size_t>(line.size()));
+  const std::lock_guard lock(qtState.messagesMutex);
+  if (qtState.holdingMessages) {
+    qtState.heldMessages.append(line.constData(), static_cast<std::size_t>(line.size()));
     return;
   }
   std::fputs(line.constData(), stderr);
@@ -280,7 +273,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 // reads replies that never came): such a crash ends the program as a lost display does. Any
 // other crash goes on to the action that was there before.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
-struct sigaction crashActions[std::size(kCrashSignals)];
+static_assert(std::size(kCrashSignals) == std::extent_v<decltype(QtState::crashActions)>);
 
 void onCrash(int signal, siginfo_t* /*info*/, void* /*context*/) {
   if (X11ServerGone()) {
@@ -293,7 +286,7 @@ void onCrash(int signal, siginfo_t* /*info*/, void* /*context*/) {
   }
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
     if (kCrashSignals[i] == signal) {
-      sigaction(signal, &crashActions[i], nullptr);  // the fault repeats into it on return
+      sigaction(signal, &qtState.crashActions[i], nullptr);  // the fault repeats into it on return
     }
   }
 }
@@ -304,7 +297,7 @@ void endCrashesOfALostDisplay() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO;
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    sigaction(kCrashSignals[i], &action, &crashActions[i]);
+    sigaction(kCrashSignals[i], &action, &qtState.crashActions[i]);
   }
 }
 
@@ -342,10 +335,8 @@ void onTerminate() {
 
 // ---- exit() while the program runs ----
 
-std::atomic<bool> exitGuarded{false};
-
 void onExitWhileRunning() {
-  if (exitGuarded.load()) {
+  if (qtState.exitGuarded.load()) {
     Abandon(X11ServerGone() ? kLost : "a library ended the program while it ran");
   }
 }
@@ -429,7 +420,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
   // A write to a display that went away is then an error its connection reports (and
   // Abandon handles), not a signal that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
-  exitGuarded.store(true);  // the exits before this one are the program's own
+  qtState.exitGuarded.store(true);  // the exits before this one are the program's own
   guardExitFromHere();
   auto application = std::make_unique<GuardedApplication>(argc, argv);
   OnLostX11Connection([] { Abandon("the connection to the display was lost"); });
@@ -441,16 +432,16 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
 // forms are destroyed in order, the status is 0 (see EndRequested and watchSignals for a signal
 // before the loop runs and for a close that does not come).
 void closeMainFormOnSignals() {
-  if (closePipe[0] < 0) {
+  if (qtState.closePipe[0] < 0) {
     return;
   }
-  auto* notifier = new QSocketNotifier(closePipe[0], QSocketNotifier::Read, qApp);
+  auto* notifier = new QSocketNotifier(qtState.closePipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char bytes[16];
-    while (read(closePipe[0], bytes, sizeof bytes) > 0) {
+    while (read(qtState.closePipe[0], bytes, sizeof bytes) > 0) {
     }
     // Before the loop runs, EndRequested keeps it from starting.
-    if (TForm* main = Application.MainForm(); main != nullptr && loopRunning.load()) {
+    if (TForm* main = Application.MainForm(); main != nullptr && qtState.loopRunning.load()) {
       main->Close();
     }
   });
@@ -468,28 +459,25 @@ std::unique_ptr<QApplication> StartApplication(const std::function<void(bool onX
     std::exit(EXIT_SUCCESS);  // a signal before anything of the toolkit runs: nothing to close
   }
   // The program takes nothing from the command line: Qt sees only the program's name.
-  static int argc = 1;
-  static char name[] = "platonic";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QApplication> application = makeApplication(argc, argv);
+  std::unique_ptr<QApplication> application = makeApplication(qtState.argc, qtState.argv);
   closeMainFormOnSignals();
   return application;
 }
 
-bool EndRequested() { return endRequested.load(); }
+bool EndRequested() { return qtState.endRequested.load(); }
 
 void GuardMessageLoop(bool running) {
   if (running) {
     guardExitFromHere();
     releaseHeldMessages();
   }
-  loopRunning.store(running);
+  qtState.loopRunning.store(running);
 }
 
 void EndApplication(std::unique_ptr<QApplication> application) {
   ForgetX11Connection();
   application.reset();
-  exitGuarded.store(false);
+  qtState.exitGuarded.store(false);
   releaseHeldMessages();
 }
 

@@ -6,6 +6,7 @@
 #include "FormWindow.h"
 #include "GlSurface.h"
 #include "Lifetime.h"
+#include "QtState.h"
 
 #include "platform/Forms.h"
 #include "platform/MMSystem.h"
@@ -64,11 +65,10 @@ private:
   }
 };
 
-MainWindowWatch* watch = nullptr;
-
 }  // namespace
 
 void WatchMainWindow(bool running) {
+  QAbstractNativeEventFilter*& watch = qtState.mainWindowWatch;
   if (running && watch == nullptr) {
     watch = new MainWindowWatch;
     QCoreApplication::instance()->installNativeEventFilter(watch);

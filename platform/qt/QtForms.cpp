@@ -5,6 +5,7 @@
 #include "FormWindow.h"
 #include "Lifetime.h"
 #include "LostWindow.h"
+#include "QtState.h"
 #include "ShallowScreen.h"
 #include "X11Connection.h"
 
@@ -21,9 +22,9 @@
 
 #include <utility>
 
-namespace {
+QtState qtState;
 
-std::unique_ptr<QApplication> qtApplication;
+namespace {
 
 // A style's standard icon, asked of the style when it is first drawn or measured. Every menu bar
 // asks for its overflow button's icon when it is made, and loading it at once would probe it
@@ -177,10 +178,10 @@ bool TForm::Visible() const { return impl_->window && impl_->window->isVisible()
 // ---- TApplication ----
 
 void TApplication::Initialize() {
-  if (qtApplication) {
+  if (qtState.application) {
     return;  // started already
   }
-  qtApplication = StartApplication([](bool onX11) {
+  qtState.application = StartApplication([](bool onX11) {
     SkipBusesThatDoNotAnswer(onX11);
     KeepDensitySane();
     // Start-up work for what the program does without. Its menus belong to its window, so Qt
@@ -210,4 +211,4 @@ void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const
   GuardMessageLoop(false);
 }
 
-void TApplication::finalizeToolkit() { EndApplication(std::move(qtApplication)); }
+void TApplication::finalizeToolkit() { EndApplication(std::move(qtState.application)); }

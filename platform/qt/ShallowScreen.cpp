@@ -5,6 +5,7 @@
 // visual's masks, or colours allocated in its colour map) and put into the window.
 #include "ShallowScreen.h"
 
+#include "QtState.h"
 #include "X11Connection.h"
 
 #include <QApplication>
@@ -305,16 +306,14 @@ private:
   bool mapFull_ = false;
 };
 
-QtMessageHandler previousHandler = nullptr;
-
 // Qt's own paint attempts on such a screen fail, each with a warning: those are not news.
 void quietPaintFailures(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtWarningMsg && (text.startsWith(QLatin1String("QPainter::")) ||
                                text.startsWith(QLatin1String("QWidget::paintEngine:")))) {
     return;
   }
-  if (previousHandler != nullptr) {
-    previousHandler(type, context, text);
+  if (qtState.beforeShallowScreen != nullptr) {
+    qtState.beforeShallowScreen(type, context, text);
   }
 }
 
@@ -325,6 +324,6 @@ void DrawWindowsOnShallowScreen() {
   if (QtX11Connection() == nullptr || screen == nullptr || screen->depth() > kShallowDepth) {
     return;
   }
-  previousHandler = qInstallMessageHandler(quietPaintFailures);
+  qtState.beforeShallowScreen = qInstallMessageHandler(quietPaintFailures);
   qApp->installEventFilter(new ShallowPainter(qApp));
 }

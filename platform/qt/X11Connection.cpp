@@ -2,6 +2,8 @@
 // one Qt holds breaks. Xlib's header comes last: its macros (None, Bool, Status) clash with Qt's.
 #include "X11Connection.h"
 
+#include "QtState.h"
+
 #include "platform/CompoundText.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -28,13 +30,7 @@
 
 namespace {
 
-// Qt's connection while the application object exists.
-std::atomic<xcb_connection_t*> qtConnection{nullptr};
-
 // Where the local X server listens (its socket in /tmp/.X11-unix), when DISPLAY names one.
-sockaddr_un serverAddress{};
-socklen_t serverAddressLength = 0;
-
 void rememberServerAddress() {
   char* host = nullptr;
   int display = 0;
@@ -53,15 +49,14 @@ void rememberServerAddress() {
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof address.sun_path) {
     return;
   }
-  serverAddress = address;
-  serverAddressLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length + 1);
+  qtState.serverAddress = address;
+  qtState.serverAddressLength =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length + 1);
 }
-
-void (*lostHandler)() = nullptr;
 
 // Xlib calls this when a read or write on the display fails, then exit() if it returns.
 int onLostConnection(Display* /*display*/) {
-  lostHandler();
+  qtState.lostX11Connection();
   return 0;
 }
 
@@ -168,32 +163,32 @@ std::string X11RootProperty(const char* name) {
 }
 
 void OnLostX11Connection(void (*lost)()) {
-  lostHandler = lost;
+  qtState.lostX11Connection = lost;
   // Replaces the handler Qt's xcb backend installs when it opens the display.
   XSetIOErrorHandler(onLostConnection);
-  qtConnection.store(QtX11Connection());
+  qtState.qtConnection.store(QtX11Connection());
 }
 
-void ForgetX11Connection() { qtConnection.store(nullptr); }
+void ForgetX11Connection() { qtState.qtConnection.store(nullptr); }
 
 bool X11ConnectionLost() {
-  xcb_connection_t* connection = qtConnection.load();
+  xcb_connection_t* connection = qtState.qtConnection.load();
   return connection != nullptr && xcb_connection_has_error(connection) != 0;
 }
 
 bool X11ServerGone() {
-  if (qtConnection.load() != nullptr) {
+  if (qtState.qtConnection.load() != nullptr) {
     return X11ConnectionLost();
   }
-  if (serverAddressLength == 0) {
+  if (qtState.serverAddressLength == 0) {
     return false;
   }
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     return false;
   }
-  const bool refused =
-      connect(fd, reinterpret_cast<const sockaddr*>(&serverAddress), serverAddressLength) != 0;
+  const bool refused = connect(fd, reinterpret_cast<const sockaddr*>(&qtState.serverAddress),
+                               qtState.serverAddressLength) != 0;
   close(fd);
   return refused;
 }
