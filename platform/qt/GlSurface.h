@@ -46,6 +46,9 @@ public:
   [[nodiscard]] TForm& form() const { return form_; }
   void requestPaint();  // any thread
   [[nodiscard]] QSize deviceSize() const;
+  // Whether the X window has, on the server, the size its container gives it; if not it is
+  // put back to it (another client resized it). Always true off X11.
+  bool serverSizeIsContainers();
 
 protected:
   bool event(QEvent* e) override;
