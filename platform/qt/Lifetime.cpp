@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -108,6 +109,58 @@ QByteArrayList platformsQtWouldTry() {
   return names;
 }
 
+// ---- what libraries write on standard error while Qt starts ----
+
+// Xlib's own I/O error handler, which Qt's xcb backend puts back while it opens the display,
+// writes its lines straight to descriptor 2 before it calls exit(). While the application object
+// is made, descriptor 2 is an anonymous file; afterwards what it holds goes on to standard
+// error, unless the program ended meanwhile with a line of its own.
+std::atomic<int> realStandardError{-1};
+int heldStandardError = -1;
+
+void holdStandardError() {
+  const int held = memfd_create("platonic-stderr", MFD_CLOEXEC);
+  const int saved = held >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+  if (saved < 0) {
+    if (held >= 0) {
+      close(held);
+    }
+    return;
+  }
+  std::fflush(stderr);
+  heldStandardError = held;
+  realStandardError.store(saved);
+  dup2(held, STDERR_FILENO);
+}
+
+// Async-signal-safe: descriptor 2 is standard error again, what was held is dropped.
+void restoreStandardError() {
+  const int saved = realStandardError.exchange(-1);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+  }
+}
+
+void releaseHeldStandardError() {
+  const int saved = realStandardError.load();
+  if (saved < 0) {
+    return;
+  }
+  std::fflush(stderr);
+  restoreStandardError();
+  close(saved);
+  char chunk[4096];
+  ssize_t n = pread(heldStandardError, chunk, sizeof chunk, 0);
+  for (off_t at = 0; n > 0; n = pread(heldStandardError, chunk, sizeof chunk, at)) {
+    if (write(STDERR_FILENO, chunk, static_cast<std::size_t>(n)) < 0) {
+      break;
+    }
+    at += n;
+  }
+  close(heldStandardError);
+  heldStandardError = -1;
+}
+
 // ---- signals ----
 
 // Past this many seconds after a signal the program ends at once.
@@ -124,6 +177,7 @@ void onSignal(int /*signal*/) {
 }
 
 [[noreturn]] void endAtOnce(const char* line) {
+  restoreStandardError();
   if (write(STDERR_FILENO, line, std::strlen(line)) < 0) {
     // Nowhere to say it: end all the same.
   }
@@ -248,6 +302,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       for (const QByteArray& name : platformsQtWouldTry()) {
         tried += (tried.empty() ? "\"" : ";") + name.toStdString();
       }
+      restoreStandardError();
       std::fprintf(stderr,
                    "platonic: the window system could not be started (tried %s\"; Qt: %s): run "
                    "it in a desktop session, or set DISPLAY to a running X server or "
@@ -276,6 +331,7 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
 static_assert(std::size(kCrashSignals) == std::extent_v<decltype(QtState::crashActions)>);
 
 void onCrash(int signal, siginfo_t* /*info*/, void* /*context*/) {
+  restoreStandardError();  // also for the report of a crash of another kind
   if (X11ServerGone()) {
     static constexpr char line[] =
         "platonic: the connection to the display was lost; the program ends.\n";
@@ -422,8 +478,10 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   qtState.exitGuarded.store(true);  // the exits before this one are the program's own
   guardExitFromHere();
+  holdStandardError();
   auto application = std::make_unique<GuardedApplication>(argc, argv);
   OnLostX11Connection([] { Abandon("the connection to the display was lost"); });
+  releaseHeldStandardError();
   guardExitFromHere();
   return application;
 }
@@ -482,6 +540,7 @@ void EndApplication(std::unique_ptr<QApplication> application) {
 }
 
 void Abandon(const char* why) {
+  restoreStandardError();
   std::fprintf(stderr, "platonic: %s; the program ends.\n", why);
   std::fflush(stderr);
   std::_Exit(EXIT_FAILURE);  // no static destructors, no atexit handlers
