@@ -63,11 +63,14 @@ class Prefix:
 
     def uninstall_entry(self):
         """The values of the Programs and Features entry, or None when the key is missing. Read
-        through a .reg export (UTF-16): reg's console output loses the Cyrillic."""
-        if self.run("reg", "query", UNINSTALL_KEY, check=False).returncode != 0:
-            return None
+        through a .reg export (UTF-16): reg's console output loses the Cyrillic. An export that
+        fails because the uninstaller removed the key meanwhile reads as missing."""
         out = self.unix(r"C:\uninstall-entry.reg")
-        self.run("reg", "export", UNINSTALL_KEY, r"C:\uninstall-entry.reg", "/y")
+        if self.run("reg", "export", UNINSTALL_KEY, r"C:\uninstall-entry.reg", "/y",
+                    check=False).returncode != 0:
+            if self.run("reg", "query", UNINSTALL_KEY, check=False).returncode != 0:
+                return None
+            self.run("reg", "export", UNINSTALL_KEY, r"C:\uninstall-entry.reg", "/y")
         with open(out, "rb") as f:
             text = f.read().decode("utf-16")
         os.unlink(out)
@@ -127,8 +130,12 @@ class InstallerTest(unittest.TestCase):
         cls.session.stop()
 
     def installed_files(self, folder):
-        unix = self.wine.unix(folder)
-        return sorted(os.listdir(unix)) if os.path.isdir(unix) else None
+        """The names in the folder, or None when there is no such folder (also when it goes
+        while being read)."""
+        try:
+            return sorted(os.listdir(self.wine.unix(folder)))
+        except (FileNotFoundError, NotADirectoryError):
+            return None
 
     def test_install_start_uninstall(self):
         # The default folder, and one whose name needs Unicode and has spaces.
@@ -151,7 +158,7 @@ class InstallerTest(unittest.TestCase):
         for name in SHIPPED:
             with open(os.path.join(self.wine.unix(folder), name), "rb") as got, \
                     open(os.path.join(STAGE, name), "rb") as want:
-                self.assertEqual(got.read(), want.read(), f"{name} differs from the shipped one")
+                self.assertTrue(got.read() == want.read(), f"{name} differs from the shipped one")
 
         link = os.path.join(self.wine.path, "drive_c", *SHORTCUT)
         self.assertTrue(os.path.isfile(link), "no Start-menu entry " + link)
