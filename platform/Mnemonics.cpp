@@ -1,6 +1,8 @@
 // Automatic mnemonics for one menu level.
 #include "Mnemonics.h"
 
+#include "Forms.h"
+
 #include <array>
 
 namespace {
@@ -45,4 +47,23 @@ std::string MarkMnemonic(const std::string& caption, int offset) {
     marked += caption[i];
   }
   return marked;
+}
+
+std::vector<std::string> MarkMnemonics(const std::vector<std::string>& captions) {
+  const std::vector<int> offsets = AutoMnemonics(captions);
+  std::vector<std::string> marked;
+  marked.reserve(captions.size());
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    marked.push_back(MarkMnemonic(captions[i], offsets[i]));
+  }
+  return marked;
+}
+
+std::vector<std::string> MenuCaptions(const std::vector<TMenuItem*>& items) {
+  std::vector<std::string> captions;
+  captions.reserve(items.size());
+  for (const TMenuItem* item : items) {
+    captions.push_back(item->Caption);
+  }
+  return MarkMnemonics(captions);
 }

@@ -62,32 +62,22 @@ void FormWindow::buildMenu() {
   QMenuBar* bar = menuBar();
   bar->setNativeMenuBar(false);  // the bar belongs to the window, not to a desktop-wide menu
   bar->installEventFilter(this);
-  const auto captionsOf = [](const std::vector<TMenuItem*>& items) {
-    std::vector<std::string> captions;
-    captions.reserve(items.size());
-    for (const TMenuItem* item : items) {
-      captions.push_back(item->Caption);
-    }
-    return captions;
-  };
-  const auto label = [](const TMenuItem& item, int mnemonic) {
-    return QString::fromStdString(MarkMnemonic(item.Caption, mnemonic));
-  };
   const std::vector<TMenuItem*>& top = form_.Menu->Items;
-  const std::vector<int> topMnemonics = AutoMnemonics(captionsOf(top));
+  const std::vector<std::string> topCaptions = MenuCaptions(top);
   for (std::size_t i = 0; i < top.size(); ++i) {
     TMenuItem* item = top[i];
+    const QString caption = QString::fromStdString(topCaptions[i]);
     if (item->Items.empty()) {
-      QAction* action = bar->addAction(label(*item, topMnemonics[i]));
+      QAction* action = bar->addAction(caption);
       QObject::connect(action, &QAction::triggered, [item] { item->Click(); });
       continue;
     }
-    QMenu* menu = bar->addMenu(label(*item, topMnemonics[i]));
+    QMenu* menu = bar->addMenu(caption);
     menu->setFont(font());  // a drop-down is a window of its own: it takes no font from the bar
-    const std::vector<int> subMnemonics = AutoMnemonics(captionsOf(item->Items));
+    const std::vector<std::string> subCaptions = MenuCaptions(item->Items);
     for (std::size_t j = 0; j < item->Items.size(); ++j) {
       TMenuItem* sub = item->Items[j];
-      QAction* action = menu->addAction(label(*sub, subMnemonics[j]));
+      QAction* action = menu->addAction(QString::fromStdString(subCaptions[j]));
       QObject::connect(action, &QAction::triggered, [sub] { sub->Click(); });
     }
   }

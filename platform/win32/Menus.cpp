@@ -9,13 +9,17 @@ namespace win32 {
 
 namespace {
 
-std::vector<std::wstring> captionsOf(const std::vector<TMenuItem*>& items) {
-  std::vector<std::string> captions;
-  captions.reserve(items.size());
-  for (const TMenuItem* item : items) {
-    captions.push_back(item->Caption);
+std::vector<std::wstring> widened(const std::vector<std::string>& captions) {
+  std::vector<std::wstring> wide;
+  wide.reserve(captions.size());
+  for (const std::string& caption : captions) {
+    wide.push_back(Widen(caption));
   }
-  return NativeCaptions(captions);
+  return wide;
+}
+
+std::vector<std::wstring> captionsOf(const std::vector<TMenuItem*>& items) {
+  return widened(MenuCaptions(items));
 }
 
 UINT_PTR commandFor(TMenuItem* item, std::vector<TMenuItem*>& commands) {
@@ -26,13 +30,7 @@ UINT_PTR commandFor(TMenuItem* item, std::vector<TMenuItem*>& commands) {
 }  // namespace
 
 std::vector<std::wstring> NativeCaptions(const std::vector<std::string>& captions) {
-  const std::vector<int> mnemonics = AutoMnemonics(captions);
-  std::vector<std::wstring> native;
-  native.reserve(captions.size());
-  for (std::size_t i = 0; i < captions.size(); ++i) {
-    native.push_back(Widen(MarkMnemonic(captions[i], mnemonics[i])));
-  }
-  return native;
+  return widened(MarkMnemonics(captions));
 }
 
 HMENU BuildMenuBar(const TMainMenu& menu, std::vector<TMenuItem*>& commands) {

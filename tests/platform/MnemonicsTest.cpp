@@ -1,4 +1,5 @@
 // Automatic menu mnemonics for one menu level, and marking the chosen character for a toolkit.
+#include "platform/Forms.h"
 #include "platform/Mnemonics.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,22 @@ TEST(MarkMnemonic, MarksTheOffsetAndDoublesLiteralAmpersands) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(MarkMnemonic(c.caption, c.offset), c.marked);
   }
+}
+
+// One menu level, chosen and marked: the form of every caption a toolkit is given.
+TEST(MenuCaptions, MarkEachItemOfALevel) {
+  TMenuItem file;
+  TMenuItem format;
+  TMenuItem research;
+  TMenuItem about;
+  file.Caption = "File";
+  format.Caption = "Format";
+  research.Caption = "R&D";
+  about.Caption = "О программе...";
+  EXPECT_EQ(MenuCaptions({&file, &format, &research, &about}),
+            (std::vector<std::string>{"&File", "F&ormat", "&R&&D", "О программе..."}));
+  EXPECT_EQ(MenuCaptions({}), std::vector<std::string>{});
+  EXPECT_EQ(MarkMnemonics({"1", "2", "2"}), (std::vector<std::string>{"&1", "&2", "2"}));
 }
 
 }  // namespace
