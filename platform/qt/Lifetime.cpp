@@ -115,9 +115,6 @@ QByteArrayList platformsQtWouldTry() {
 // writes its lines straight to descriptor 2 before it calls exit(). While the application object
 // is made, descriptor 2 is an anonymous file; afterwards what it holds goes on to standard
 // error, unless the program ended meanwhile with a line of its own.
-std::atomic<int> realStandardError{-1};
-int heldStandardError = -1;
-
 void holdStandardError() {
   const int held = memfd_create("platonic-stderr", MFD_CLOEXEC);
   const int saved = held >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
@@ -128,21 +125,21 @@ void holdStandardError() {
     return;
   }
   std::fflush(stderr);
-  heldStandardError = held;
-  realStandardError.store(saved);
+  qtState.heldStandardError = held;
+  qtState.realStandardError.store(saved);
   dup2(held, STDERR_FILENO);
 }
 
 // Async-signal-safe: descriptor 2 is standard error again, what was held is dropped.
 void restoreStandardError() {
-  const int saved = realStandardError.exchange(-1);
+  const int saved = qtState.realStandardError.exchange(-1);
   if (saved >= 0) {
     dup2(saved, STDERR_FILENO);
   }
 }
 
 void releaseHeldStandardError() {
-  const int saved = realStandardError.load();
+  const int saved = qtState.realStandardError.load();
   if (saved < 0) {
     return;
   }
@@ -150,15 +147,15 @@ void releaseHeldStandardError() {
   restoreStandardError();
   close(saved);
   char chunk[4096];
-  ssize_t n = pread(heldStandardError, chunk, sizeof chunk, 0);
-  for (off_t at = 0; n > 0; n = pread(heldStandardError, chunk, sizeof chunk, at)) {
+  ssize_t n = pread(qtState.heldStandardError, chunk, sizeof chunk, 0);
+  for (off_t at = 0; n > 0; n = pread(qtState.heldStandardError, chunk, sizeof chunk, at)) {
     if (write(STDERR_FILENO, chunk, static_cast<std::size_t>(n)) < 0) {
       break;
     }
     at += n;
   }
-  close(heldStandardError);
-  heldStandardError = -1;
+  close(qtState.heldStandardError);
+  qtState.heldStandardError = -1;
 }
 
 // ---- signals ----

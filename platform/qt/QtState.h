@@ -33,17 +33,19 @@ struct QtState {
   std::uint32_t frameExtentsAtom = 0;  // _NET_FRAME_EXTENTS once interned; 0 before
   bool accessibilityFactoryInstalled = false;
   QAbstractNativeEventFilter* mainWindowWatch = nullptr;  // while the message loop runs
+  int heldStandardError = -1;  // the file holding descriptor 2 while Qt starts
   // What Xlib's lost-connection handler calls; Xlib calls that from the thread whose read or
   // write failed, which is the GUI thread: no other thread talks to the display.
   void (*lostX11Connection)() = nullptr;
 
   // ---- set on the GUI thread, read by signal and crash handlers and other threads ----
 
-  int watchPipe[2] = {-1, -1};            // the signal handler writes, the watcher thread reads
-  int closePipe[2] = {-1, -1};            // the watcher thread writes, the GUI thread reads
-  std::atomic<bool> endRequested{false};  // set by the watcher thread
-  std::atomic<bool> loopRunning{false};   // read by message handlers on any thread
-  std::atomic<bool> exitGuarded{false};   // read by the exit() handler on any thread
+  int watchPipe[2] = {-1, -1};             // the signal handler writes, the watcher thread reads
+  int closePipe[2] = {-1, -1};             // the watcher thread writes, the GUI thread reads
+  std::atomic<bool> endRequested{false};   // set by the watcher thread
+  std::atomic<bool> loopRunning{false};    // read by message handlers on any thread
+  std::atomic<bool> exitGuarded{false};    // read by the exit() handler on any thread
+  std::atomic<int> realStandardError{-1};  // standard error while descriptor 2 is held
   // The actions before the crash handler, one per crash signal; written before it is installed.
   struct sigaction crashActions[5]{};
   std::atomic<xcb_connection_t*> qtConnection{nullptr};  // Qt's, while the application lives
