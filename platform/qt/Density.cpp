@@ -4,11 +4,11 @@
 // and replaced through QT_FONT_DPI (which Qt prefers to Xft.dpi) and QT_SCALE_FACTOR.
 #include "Density.h"
 
+#include "X11Connection.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,36 +25,14 @@ constexpr double kLargestScale = 8.0;
 // The value of the resource `name` in the X server's RESOURCE_MANAGER property of the screen
 // DISPLAY names, as Qt's xcb backend reads it ("name:\tvalue" lines); none when absent.
 std::optional<QByteArray> xResource(std::string_view name) {
-  int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+  const QByteArray resources = QByteArray::fromStdString(X11RootProperty("RESOURCE_MANAGER"));
+  const QByteArray prefix = QByteArray(name.data(), static_cast<qsizetype>(name.size())) + ':';
   std::optional<QByteArray> value;
-  if (xcb_connection_has_error(connection) == 0) {
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && it.rem > 0; ++i) {
-      xcb_screen_next(&it);
-    }
-    QByteArray resources;
-    if (it.rem > 0) {
-      constexpr std::uint32_t kLongs = 1U << 16U;  // 256 KiB, far above any real database
-      xcb_get_property_reply_t* reply = xcb_get_property_reply(
-          connection,
-          xcb_get_property(connection, 0, it.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING,
-                           0, kLongs),
-          nullptr);
-      if (reply != nullptr) {
-        resources = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                               xcb_get_property_value_length(reply));
-        std::free(reply);
-      }
-    }
-    const QByteArray prefix = QByteArray(name.data(), static_cast<qsizetype>(name.size())) + ':';
-    for (const QByteArray& line : resources.split('\n')) {
-      if (line.startsWith(prefix)) {
-        value = line.mid(prefix.size()).trimmed();  // the last one counts, as in Qt
-      }
+  for (const QByteArray& line : resources.split('\n')) {
+    if (line.startsWith(prefix)) {
+      value = line.mid(prefix.size()).trimmed();  // the last one counts, as in Qt
     }
   }
-  xcb_disconnect(connection);
   return value;
 }
 

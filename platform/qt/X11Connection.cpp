@@ -146,9 +146,10 @@ std::string X11RootProperty(const char* name) {
         connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name),
         nullptr);
     if (atom != nullptr && atom->atom != XCB_ATOM_NONE && roots.rem > 0) {
+      constexpr std::uint32_t kLongs = 1U << 16U;  // 256 KiB, far above any real resource database
       xcb_get_property_reply_t* property = xcb_get_property_reply(
           connection,
-          xcb_get_property(connection, 0, roots.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+          xcb_get_property(connection, 0, roots.data->root, atom->atom, XCB_ATOM_STRING, 0, kLongs),
           nullptr);
       if (property != nullptr && property->format == 8) {
         value.assign(static_cast<const char*>(xcb_get_property_value(property)),

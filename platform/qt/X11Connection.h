@@ -15,7 +15,8 @@ xcb_connection_t* QtX11Connection();
 // server listens, for X11ServerGone.
 bool CanOpenX11Display(std::string& refusal);
 
-// The root window's string property `name` on the server at DISPLAY; empty when it has none.
+// The root window's string property `name` (up to 256 KiB) on the screen DISPLAY names, over a
+// connection of its own; empty when it has none or no server answers.
 std::string X11RootProperty(const char* name);
 
 // From when the application object exists: Xlib reporting a lost connection calls `lost`, which
