@@ -6,6 +6,7 @@
 #include "ShallowScreen.h"
 
 #include "QtState.h"
+#include "QtValues.h"
 #include "X11Connection.h"
 
 #include <QApplication>
@@ -253,8 +254,7 @@ private:
       return;
     }
     const qreal ratio = window.devicePixelRatioF();
-    QImage image(qRound(window.width() * ratio), qRound(window.height() * ratio),
-                 QImage::Format_RGB32);
+    QImage image(toDeviceSize(window.size(), ratio), QImage::Format_RGB32);
     if (image.isNull()) {
       return;
     }
