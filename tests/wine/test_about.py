@@ -30,13 +30,7 @@ class AboutTest(W.WineTestCase):
         self.assertEqual(self.x.window_name(about), H.ABOUT_TITLE)
         self.assertEqual(tuple(self.x.client_geometry(about)),
                          (*H.ABOUT_POS, *H.ABOUT_OUTER), "About's outer place and size")
-        def seven_lines():
-            box = app.about_box(about)
-            if box is None:
-                return None
-            rows = W.line_rows(box)
-            return ((box.width, box.height), rows) if len(rows) == 7 else None
-        (width, height), rows = H.wait_until(seven_lines, what="seven lines of text in the box")
+        (width, height), rows = app.wait_about_lines(about, 7, "seven lines of text in the box")
         self.assertEqual((width, height), (289, 100), "the text box's size")
         self.assertLess(rows[-1][1], height, "the last line inside the box")
         box = app.about_box(about)

@@ -27,13 +27,7 @@ class DpiTest(W.WineTestCase):
         self.assertEqual(tuple(self.x.client_geometry(about)),
                          tuple(2 * v for v in (*H.ABOUT_POS, *H.ABOUT_OUTER)))
 
-        def seven_lines():
-            box = app.about_box(about)
-            if box is None:
-                return None
-            rows = W.line_rows(box)
-            return ((box.width, box.height), rows) if len(rows) == 7 else None
-        (bw, bh), rows = H.wait_until(seven_lines, what="seven lines in the box")
+        (bw, bh), rows = app.wait_about_lines(about, 7, "seven lines in the box")
         self.assertEqual((bw, bh), (578, 200), "the text box at twice its size")
         # The 11 px font at twice its size: lines at least 20 px apart.
         pitch = (rows[-1][0] - rows[0][0]) / 6

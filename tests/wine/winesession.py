@@ -268,6 +268,17 @@ class WineApp(driver.App):
         self.box_origin = (left, top)
         return img.crop(left, top, width - left, height - top)
 
+    def wait_about_lines(self, about, count, what):
+        """Waits until About's box shows `count` lines of text; returns ((width, height), rows)
+        of the box and its line runs."""
+        def lines():
+            box = self.about_box(about)
+            if box is None:
+                return None
+            rows = line_rows(box)
+            return ((box.width, box.height), rows) if len(rows) == count else None
+        return H.wait_until(lines, what=what)
+
 
 class WineTestCase(H.SessionTestCase):
     """One Wine session (X, window manager, prefix) per test class, one run of the program per
