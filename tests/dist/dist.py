@@ -1,9 +1,14 @@
-"""What both install tests share: the build tree under test and the files an installation holds."""
+"""What both install tests share: the build tree under test, the files an installation holds and
+starting the program from its desktop entry."""
 
 import os
 import re
+import signal
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import harness as H  # noqa: E402  (the X session of the end-to-end tests)
 
 APP_ID = "org.example.platonic"
 WM_CLASS = "platonic"  # the program's X11 class; the desktop entry's StartupWMClass
@@ -100,3 +105,35 @@ def built_deb(name="platonic", out=None):
     path = os.path.join(out, f"{name}_{project_version()}_{architecture()}.deb")
     assert os.path.exists(path), f"no {os.path.basename(path)} in {out}: did dist_debs run?"
     return path
+
+
+def end_group(proc):
+    """Ends the process group `proc` leads, and every process left in it."""
+    def alive():
+        try:
+            os.killpg(proc.pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        if alive():
+            os.killpg(proc.pid, sig)
+            try:
+                H.wait_until(lambda: proc.poll() is not None and not alive(), timeout=5,
+                             what="the launched program to end")
+            except AssertionError:
+                continue
+    proc.wait()
+
+
+def launch_entry(test, x, entry, env):
+    """Starts the desktop entry `entry` in session `x` with GLib's launcher, which runs its Exec
+    as a desktop's menu would; returns the pid that owns the main window it shows."""
+    launcher = subprocess.Popen(["gio", "launch", entry], env=env, cwd=x.tmp,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, preexec_fn=H.child_setup)
+    # The program runs on in the launcher's process group after the launcher is gone.
+    test.addCleanup(end_group, launcher)
+    wid = H.wait_until(lambda: (x.find_windows(H.MAIN_TITLE) or [None])[0],
+                       what="the main window started from the desktop entry")
+    return int(x.run(["xprop", "-id", wid, "_NET_WM_PID"]).split("=")[1])

@@ -6,7 +6,6 @@ from an extracted copy of it on Xvfb."""
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -70,25 +69,6 @@ def owners(paths):
             pkgs, path = line.split(": ", 1)
             found[path] = pkgs.split(",")[0].split(":")[0].strip()
     return {p: next((found[a] for a in aliases(p) if a in found), None) for p in paths}
-
-
-def end_group(proc):
-    """Ends the process group `proc` leads, and every process left in it."""
-    def alive():
-        try:
-            os.killpg(proc.pid, 0)
-            return True
-        except ProcessLookupError:
-            return False
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        if alive():
-            os.killpg(proc.pid, sig)
-            try:
-                H.wait_until(lambda: proc.poll() is not None and not alive(), timeout=5,
-                             what="the launched program to end")
-            except AssertionError:
-                continue
-    proc.wait()
 
 
 class PackageTest(unittest.TestCase):
@@ -176,16 +156,10 @@ class PackageTest(unittest.TestCase):
         self.addCleanup(x.stop)
         entry = os.path.join(self.root, "usr", "share", "applications", f"{D.APP_ID}.desktop")
         env = dict(x.env, PATH=os.path.join(self.root, "usr", "bin") + os.pathsep + os.environ["PATH"])
-        launcher = subprocess.Popen(["gio", "launch", entry], env=env, cwd=x.tmp,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, preexec_fn=H.child_setup)
-        # The program runs on in the launcher's process group after the launcher is gone.
-        self.addCleanup(end_group, launcher)
-        wid = H.wait_until(lambda: (x.find_windows(H.MAIN_TITLE) or [None])[0],
-                           what="the main window started from the desktop entry")
-        pid = int(x.run(["xprop", "-id", wid, "_NET_WM_PID"]).split("=")[1])
+        pid = D.launch_entry(self, x, entry, env)
         self.assertEqual(os.path.realpath(f"/proc/{pid}/exe"),
                          os.path.realpath(os.path.join(self.root, "usr", "bin", "platonic")))
+
     def test_first_window_ends_the_launchers_startup_notification(self):
         # A launcher honouring StartupNotify=true passes DESKTOP_STARTUP_ID and shows a busy
         # cursor until the program's "remove: ID=..." message, sent to the root window in

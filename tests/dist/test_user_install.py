@@ -12,7 +12,6 @@ import tempfile
 import unittest
 
 import dist as D
-from test_package import end_group
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness as H  # noqa: E402  (the X session of the end-to-end tests)
@@ -38,13 +37,7 @@ class UserInstallTest(unittest.TestCase):
         self.addCleanup(x.stop)
         env = dict(x.env, HOME=self.home, PATH="/usr/bin:/bin")
         self.assertIsNone(shutil.which("platonic", path=env["PATH"]), "a platonic on PATH")
-        launcher = subprocess.Popen(["gio", "launch", self.entry], env=env, cwd=x.tmp,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, preexec_fn=H.child_setup)
-        self.addCleanup(end_group, launcher)
-        wid = H.wait_until(lambda: (x.find_windows(H.MAIN_TITLE) or [None])[0],
-                           what="the main window started from the desktop entry")
-        pid = int(x.run(["xprop", "-id", wid, "_NET_WM_PID"]).split("=")[1])
+        pid = D.launch_entry(self, x, self.entry, env)
         self.assertEqual(os.path.realpath(f"/proc/{pid}/exe"),
                          os.path.realpath(os.path.join(self.prefix, "bin", "platonic")))
 
