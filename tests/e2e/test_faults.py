@@ -28,13 +28,6 @@ NO_GL = "platonic: no OpenGL context could be created; the window shows no pictu
 ESCAPED = ("platonic: an error escaped an event handler (glClear failed on purpose); the program "
            "ends.")
 
-PURPLE = (128, 0, 128)
-
-
-def is_purple(p, tol=8):
-    return all(abs(a - b) <= tol for a, b in zip(p, PURPLE))
-
-
 class FaultTestCase(H.SessionTestCase):
     """A fresh server for every test: some of them kill it."""
 
@@ -197,21 +190,10 @@ class NoOpenGLTest(FaultTestCase):
         H.wait_until(lambda: self.x.frame_extents(wid), what="the window manager's frame")
         app.wait_geometry_settled(wid)
 
-        def menu_bar(img):
-            return next((y for y in range(img.height) if is_purple(img.pixel(4, y))), img.height)
-
-        def purple_client():
-            img = app.client_shot()
-            # Below the menu bar every pixel is the form's colour.
-            bar = menu_bar(img)
-            area = img.crop(0, bar, img.width, img.height - bar)
-            if bar < 5 or area.height < 100:
-                return None
-            return all(is_purple(p) for p in area.pixels())
-        H.wait_until(purple_client, what="the client area to show purple")
+        H.wait_until(app.client_is_purple, what="the client area to show purple")
 
         # The menus open and their commands run; About shows.
-        titles = app.menu_titles(bar=menu_bar(app.client_shot()))
+        titles = app.menu_titles(bar=app.purple_bar_height(app.client_shot()))
         self.assertEqual(len(titles), 4)
         self.x.click(*titles[0])
         popup = app.wait_popup()
@@ -223,11 +205,11 @@ class NoOpenGLTest(FaultTestCase):
         cx, cy, cw, ch = self.x.client_geometry(wid)
         self.x.click(cx + cw - 20, cy + ch - 20)
         H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide")
-        H.wait_until(purple_client, what="the client area to be purple again")
+        H.wait_until(app.client_is_purple, what="the client area to be purple again")
 
         # Resizing keeps it purple; Escape ends it.
         self.x.xdotool("windowsize", "--sync", wid, 500, 400)
-        H.wait_until(purple_client, what="the enlarged client area to be purple")
+        H.wait_until(app.client_is_purple, what="the enlarged client area to be purple")
         app.activate()
         self.x.key("Escape")
         self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())

@@ -19,11 +19,6 @@ RSS_CEILING = 600 * 1024  # KiB; a normal run takes about 110 MiB, the faults se
 HUGE = 65535  # the largest size X can express
 LOST_WINDOW = "platonic: the main window was destroyed by another program; the program ends."
 NO_GL = "platonic: no OpenGL context could be created; the window shows no picture"
-PURPLE = (128, 0, 128)
-
-
-def is_purple(p, tol=8):
-    return all(abs(a - b) <= tol for a, b in zip(p, PURPLE))
 
 
 # ---- another X client, as a hostile program would be one ----
@@ -246,17 +241,9 @@ class ShallowScreenTest(HostileCase):
         H.wait_until(lambda: x.frame_extents(wid), what="the window manager's frame")
         app.wait_geometry_settled(wid)
 
-        def menu_bar(img):
-            return next((y for y in range(img.height) if is_purple(img.pixel(4, y))), img.height)
+        H.wait_until(app.client_is_purple, what="the client area to show purple")
 
-        def purple_client():
-            img = app.client_shot()
-            bar = menu_bar(img)
-            area = img.crop(0, bar, img.width, img.height - bar)
-            return bar >= 5 and area.height >= 100 and all(is_purple(p) for p in area.pixels())
-        H.wait_until(purple_client, what="the client area to show purple")
-
-        titles = app.menu_titles(bar=menu_bar(app.client_shot()))
+        titles = app.menu_titles(bar=app.purple_bar_height(app.client_shot()))
         self.assertEqual(len(titles), 4, "the menu bar's titles are drawn")
         x.click(*titles[0])
         popup = app.wait_popup()
@@ -273,7 +260,7 @@ class ShallowScreenTest(HostileCase):
         cx, cy, cw, ch = x.client_geometry(wid)
         x.click(cx + cw - 20, cy + ch - 20)
         H.wait_until(lambda: not x.is_viewable(about), what="About to hide")
-        H.wait_until(purple_client, what="the client area to be purple again")
+        H.wait_until(app.client_is_purple, what="the client area to be purple again")
 
         app.activate()
         x.key("Escape")

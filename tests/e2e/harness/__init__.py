@@ -17,9 +17,9 @@ harness.App, ...). PROGRAM is the program under test.
 
 PROGRAM = None
 
-from .images import (CLEAR_RGB, HIGHLIGHT_RGB, LIME, Image, diff_count, dominant,  # noqa: E402
-                     highlight_runs, is_clear, is_highlight, is_text, mean, memo_text_rows,
-                     model_pixels, parse_ppm, text_runs)
+from .images import (CLEAR_RGB, HIGHLIGHT_RGB, LIME, PURPLE, Image, diff_count,  # noqa: E402
+                     dominant, highlight_runs, is_clear, is_highlight, is_purple, is_text, mean,
+                     memo_text_rows, model_pixels, parse_ppm, text_runs)
 from .processes import (POLL, WAIT, SessionBus, child_setup, command_line,  # noqa: E402
                         command_of, is_running, read_announcement, self_check, session_members,
                         stop_process, wait_until)

@@ -12,8 +12,8 @@ import subprocess
 import sys
 import time
 
-from .images import (diff_count, highlight_runs, is_clear, is_text, memo_text_rows, model_pixels,
-                     text_runs)
+from .images import (diff_count, highlight_runs, is_clear, is_purple, is_text, memo_text_rows,
+                     model_pixels, text_runs)
 from .processes import WAIT, child_setup, self_check, session_members, stop_process, wait_until
 
 MAIN_TITLE = "Платоновы тела"
@@ -128,6 +128,18 @@ class App:
             if is_clear(img.pixel(x, y)) and is_clear(img.pixel(img.width - 1 - x, y)):
                 return y
         return img.height
+
+    def purple_bar_height(self, img):
+        """Rows at the top of a client without a picture that are not its purple: the menu bar."""
+        return next((y for y in range(img.height) if is_purple(img.pixel(4, y))), img.height)
+
+    def client_is_purple(self):
+        """Whether the client shows a menu bar and, below it, at least 100 rows of nothing but
+        the form's purple."""
+        img = self.client_shot()
+        bar = self.purple_bar_height(img)
+        area = img.crop(0, bar, img.width, img.height - bar)
+        return bar >= 5 and area.height >= 100 and all(is_purple(p) for p in area.pixels())
 
     def gl_region(self, img):
         """The GL part of the client picture (below the menu bar)."""

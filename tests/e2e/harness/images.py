@@ -61,6 +61,14 @@ def is_clear(p, tol=12):
     return all(abs(a - b) <= tol for a, b in zip(p, CLEAR_RGB))
 
 
+# The form's own colour, shown where no OpenGL picture can be drawn.
+PURPLE = (128, 0, 128)
+
+
+def is_purple(p, tol=8):
+    return all(abs(a - b) <= tol for a, b in zip(p, PURPLE))
+
+
 def is_text(p):
     """Dark text on the style's light menu background."""
     return max(p) < 130
