@@ -25,6 +25,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness import processes  # noqa: E402
 from harness.processes import stop_process  # noqa: E402
 from harness.xsession import XSession  # noqa: E402
 
@@ -166,14 +167,63 @@ def inner_tree(session, wid):
 
 
 def wait_until(predicate, what, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(POLL)
+    """The harness's wait, polled every 5 ms."""
+    return processes.wait_until(predicate, timeout, what, poll=POLL)
+
+
+def pin_cpus(opts):
+    """Resolves --cpus and --server-cpus into opts.cpus and opts.server_cpus (None: no pinning)
+    beside opts.all_cpus, the CPUs this process may use."""
+    opts.all_cpus = sorted(os.sched_getaffinity(0))
+    if opts.cpus == "all" or (opts.cpus is None and len(opts.all_cpus) < 6):
+        opts.cpus = opts.server_cpus = None
+    else:
+        opts.cpus = cpu_list(opts.cpus) if opts.cpus else opts.all_cpus[-4:]
+        if opts.server_cpus:
+            opts.server_cpus = cpu_list(opts.server_cpus)
+        else:
+            rest = [c for c in opts.all_cpus if c not in opts.cpus]
+            opts.server_cpus = rest[-2:] or None
+
+
+def launch(opts, session, tag, args, env):
+    """Starts `args` in a process session of its own, its output in the session's TAG.log and
+    pinned to opts.cpus; returns the process and the monotonic ns just before it was started."""
+    with open(os.path.join(session.tmp, tag + ".log"), "wb") as log:
+        # The children inherit the CPUs from here, with no work between the clock and exec.
+        if opts.cpus:
+            os.sched_setaffinity(0, opts.cpus)
+        spawned = time.monotonic_ns()
+        proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                stderr=subprocess.STDOUT, start_new_session=True)
+        if opts.cpus:
+            os.sched_setaffinity(0, opts.all_cpus)
+    return proc, spawned
+
+
+def launch_ms(session, tag, kind, proc, spawned, swaps, timeout=WAIT):
+    """Milliseconds from `spawned` to the first swap `swaps` records; `proc` ending first is an
+    error that shows its log."""
+    def first():
+        if proc.poll() is not None:
+            raise RuntimeError(f"{kind} exited with {proc.returncode}: "
+                               + session.log(tag + ".log"))
+        return swaps.first_swap_ns()
+    return (wait_until(first, f"the first frame of {kind}", timeout) - spawned) / 1e6
+
+
+def settled(size, what):
+    """The value of `size()` once it has stayed the same for 0.3 s."""
+    last, since = None, time.monotonic()
+    deadline = since + WAIT
+    while time.monotonic() < deadline:
+        now = size()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since > 0.3:
+            return now
+        time.sleep(0.05)
+    raise RuntimeError(f"{what} did not settle")
 
 
 # ---- one run ----
@@ -203,23 +253,9 @@ class Bench:
         else:
             args = [o.baseline, "0", str(gl[0]), str(gl[1])]
         result = {"kind": kind, "outer": list(outer)}
-        with open(os.path.join(s.tmp, tag + ".log"), "wb") as log:
-            # The children inherit the CPUs from here, with no work between the clock and exec.
-            if o.cpus:
-                os.sched_setaffinity(0, o.cpus)
-            spawned = time.monotonic_ns()
-            proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, start_new_session=True)
-            if o.cpus:
-                os.sched_setaffinity(0, o.all_cpus)
+        proc, spawned = launch(o, s, tag, args, env)
         try:
-            def first():
-                if proc.poll() is not None:
-                    raise RuntimeError(f"{kind} exited with {proc.returncode}: "
-                                       + s.log(tag + ".log"))
-                return swaps.first_swap_ns()
-            result["launch_ms"] = (wait_until(first, f"the first frame of {kind}")
-                                   - spawned) / 1e6
+            result["launch_ms"] = launch_ms(s, tag, kind, proc, spawned, swaps)
             if launch_only:
                 return result
             if kind == "program":
@@ -267,16 +303,7 @@ class Bench:
 
     def settled_gl(self, wid):
         """The program's GL area once it has kept one size for 0.3 s."""
-        last, since = None, time.monotonic()
-        deadline = since + WAIT
-        while time.monotonic() < deadline:
-            size = inner_tree(self.session, wid)
-            if size != last:
-                last, since = size, time.monotonic()
-            elif time.monotonic() - since > 0.3:
-                return size
-            time.sleep(0.05)
-        raise RuntimeError("the program's GL area did not settle")
+        return settled(lambda: inner_tree(self.session, wid), "the program's GL area")
 
 
 def progress(r):
@@ -448,16 +475,7 @@ def main():
         if not os.path.exists(path):
             raise SystemExit(f"missing {path}: build it first (bench/run.sh does)")
 
-    opts.all_cpus = sorted(os.sched_getaffinity(0))
-    if opts.cpus == "all" or (opts.cpus is None and len(opts.all_cpus) < 6):
-        opts.cpus = opts.server_cpus = None
-    else:
-        opts.cpus = cpu_list(opts.cpus) if opts.cpus else opts.all_cpus[-4:]
-        if opts.server_cpus:
-            opts.server_cpus = cpu_list(opts.server_cpus)
-        else:
-            rest = [c for c in opts.all_cpus if c not in opts.cpus]
-            opts.server_cpus = rest[-2:] or None
+    pin_cpus(opts)
 
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, on_signal)

@@ -74,22 +74,9 @@ class WineBench:
         args = [WINE, o.program] if kind == "program" else \
             [WINE, o.baseline, "0", str(gl[0]), str(gl[1])] + (["paint"] if o.paint else [])
         result = {"kind": kind}
-        with open(os.path.join(s.tmp, tag + ".log"), "wb") as log:
-            if o.cpus:
-                os.sched_setaffinity(0, o.cpus)
-            spawned = time.monotonic_ns()
-            proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, start_new_session=True)
-            if o.cpus:
-                os.sched_setaffinity(0, o.all_cpus)
+        proc, spawned = b.launch(o, s, tag, args, env)
         try:
-            def first():
-                if proc.poll() is not None:
-                    raise RuntimeError(f"{kind} exited with {proc.returncode}: "
-                                       + s.log(tag + ".log"))
-                return swaps.first_swap_ns()
-            result["launch_ms"] = (b.wait_until(first, f"the first frame of {kind}", WINE_WAIT)
-                                   - spawned) / 1e6
+            result["launch_ms"] = b.launch_ms(s, tag, kind, proc, spawned, swaps, WINE_WAIT)
             if launch_only:
                 return result
             wid = b.wait_until(lambda: b.window_of(s, proc.pid), f"the window of {kind}")
@@ -153,16 +140,7 @@ class WineBench:
                 if key in ("Width", "Height"):
                     dims[key] = int(value)
             return dims.get("Width", 0), dims.get("Height", 0)
-        last, since = None, time.monotonic()
-        deadline = since + b.WAIT
-        while time.monotonic() < deadline:
-            now = size()
-            if now != last:
-                last, since = now, time.monotonic()
-            elif time.monotonic() - since > 0.3:
-                return now
-            time.sleep(0.05)
-        raise RuntimeError("the GL area did not settle")
+        return b.settled(size, "the GL area")
 
 
 def measure(opts):
@@ -283,16 +261,7 @@ def main():
         if not os.path.exists(path):
             raise SystemExit(f"missing {path}: build it first (bench/run.sh --wine does)")
 
-    opts.all_cpus = sorted(os.sched_getaffinity(0))
-    if opts.cpus == "all" or (opts.cpus is None and len(opts.all_cpus) < 6):
-        opts.cpus = opts.server_cpus = None
-    else:
-        opts.cpus = b.cpu_list(opts.cpus) if opts.cpus else opts.all_cpus[-4:]
-        if opts.server_cpus:
-            opts.server_cpus = b.cpu_list(opts.server_cpus)
-        else:
-            rest = [c for c in opts.all_cpus if c not in opts.cpus]
-            opts.server_cpus = rest[-2:] or None
+    b.pin_cpus(opts)
 
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, b.on_signal)

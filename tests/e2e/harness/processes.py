@@ -14,8 +14,9 @@ WAIT = 20.0  # seconds; a generous ceiling for anything to appear or settle
 POLL = 0.05
 
 
-def wait_until(predicate, timeout=WAIT, what="condition"):
-    """Polls `predicate` until it returns a truthy value, which is returned."""
+def wait_until(predicate, timeout=WAIT, what="condition", poll=POLL):
+    """Polls `predicate` every `poll` seconds until it returns a truthy value, which is
+    returned."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -23,7 +24,7 @@ def wait_until(predicate, timeout=WAIT, what="condition"):
             return value
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(POLL)
+        time.sleep(poll)
 
 
 def self_check(cond, message):
