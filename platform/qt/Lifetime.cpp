@@ -297,7 +297,10 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       // Qt could not start its platform (a plugin missing, none of those asked for usable).
       std::string tried;
       for (const QByteArray& name : platformsQtWouldTry()) {
-        tried += (tried.empty() ? "\"" : ";") + name.toStdString();
+        // Appended one at a time: GCC 12 at -O3 warns (-Wrestrict, a false positive) on a C
+        // string plus a std::string temporary.
+        tried += tried.empty() ? '"' : ';';
+        tried += name.toStdString();
       }
       restoreStandardError();
       std::fprintf(stderr,
