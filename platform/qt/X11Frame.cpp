@@ -7,6 +7,7 @@
 #include "X11Connection.h"
 
 #include "platform/Forms.h"
+#include "platform/Placement.h"
 
 #include <QGuiApplication>
 #include <QMargins>
@@ -87,37 +88,38 @@ QRect clientGeometryFor(const TForm& form, const QWidget& window) {
   // pixels, where the frame is exact, and only the client rectangle goes back to Qt's units.
   const qreal ratio = window.devicePixelRatioF();
   const QMargins frame = frameInDevicePixels(window);
-  int outerWidth = qRound(form.Width * ratio);
-  int outerHeight = qRound(form.Height * ratio);
-  int outerLeft = qRound(form.Left * ratio);
-  int outerTop = qRound(form.Top * ratio);
-  if (form.Position == TPosition::poScreenCenter) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    outerLeft =
-        qRound(screen.x() * ratio) + std::max(0, (qRound(screen.width() * ratio) - outerWidth) / 2);
-    outerTop = qRound(screen.y() * ratio) +
-               std::max(0, (qRound(screen.height() * ratio) - outerHeight) / 2);
-  }
-  const int clientWidth = std::max(1, outerWidth - frame.left() - frame.right());
-  const int clientHeight = std::max(1, outerHeight - frame.top() - frame.bottom());
-  QRect client(qRound((outerLeft + frame.left()) / ratio), qRound((outerTop + frame.top()) / ratio),
-               std::max(1, qRound(clientWidth / ratio)), std::max(1, qRound(clientHeight / ratio)));
-  // The whole window stays on its screen: at a high density the designed place can put its far
-  // edges past the screen's, and the window moves in; one larger than the screen is cut to it.
-  // The bounds are the client positions, in Qt's units, whose frame lies within the screen.
-  const QScreen* screen = window.screen();
-  if (screen == nullptr) {
-    screen = QGuiApplication::primaryScreen();
-  }
+  const auto inDevicePixels = [ratio](const QRect& r) {
+    const int left = qRound(r.x() * ratio);
+    const int top = qRound(r.y() * ratio);
+    return PixelRect{left, top, qRound((r.x() + r.width()) * ratio) - left,
+                     qRound((r.y() + r.height()) * ratio) - top};
+  };
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QScreen* screen = window.screen() != nullptr ? window.screen() : primary;
+  // Centred on the primary screen, kept on the available area of the window's own.
+  const PixelRect centreIn = primary != nullptr ? inDevicePixels(primary->geometry()) : PixelRect{};
+  const PixelRect area =
+      screen != nullptr ? inDevicePixels(screen->availableGeometry()) : PixelRect{};
+  const PixelRect outer =
+      PlacedOuterRect({form.Left, form.Top, form.Width, form.Height}, ratio,
+                      form.Position == TPosition::poScreenCenter, centreIn, area);
+  const int clientWidth = std::max(1, outer.width - frame.left() - frame.right());
+  const int clientHeight = std::max(1, outer.height - frame.top() - frame.bottom());
+  QRect client(qRound((outer.left + frame.left()) / ratio),
+               qRound((outer.top + frame.top()) / ratio), std::max(1, qRound(clientWidth / ratio)),
+               std::max(1, qRound(clientHeight / ratio)));
+  // Qt places the client in its own units, and rounding to them can put the frame a device pixel
+  // past the area's edge at a fractional or large scale: the client is held to the positions whose
+  // frame lies within the area.
   if (screen != nullptr) {
-    const QRect area = screen->availableGeometry();
+    const QRect qtArea = screen->availableGeometry();
     const auto span = [ratio](int start, int length, int before, int after) {
       const int first = static_cast<int>(std::ceil((start * ratio + before) / ratio));
       const int end = static_cast<int>(std::floor(((start + length) * ratio - after) / ratio));
       return std::pair{first, std::max(first + 1, end)};
     };
-    const auto [left, right] = span(area.x(), area.width(), frame.left(), frame.right());
-    const auto [top, bottom] = span(area.y(), area.height(), frame.top(), frame.bottom());
+    const auto [left, right] = span(qtArea.x(), qtArea.width(), frame.left(), frame.right());
+    const auto [top, bottom] = span(qtArea.y(), qtArea.height(), frame.top(), frame.bottom());
     client.setWidth(std::min(client.width(), right - left));
     client.setHeight(std::min(client.height(), bottom - top));
     client.moveLeft(std::clamp(client.x(), left, right - client.width()));

@@ -1,7 +1,7 @@
 // DPI awareness and scaling; GetProcAddress finds what Windows 7 lacks.
 #include "Dpi.h"
 
-#include <algorithm>
+#include "platform/Placement.h"
 
 namespace win32 {
 
@@ -36,16 +36,15 @@ int ScaleToDpi(int designed, UINT dpi) {
 }
 
 RECT DesignedOuterRect(int left, int top, int width, int height, bool centred, const RECT& monitor,
-                       UINT dpi) {
-  const int w = ScaleToDpi(width, dpi);
-  const int h = ScaleToDpi(height, dpi);
-  int x = ScaleToDpi(left, dpi);
-  int y = ScaleToDpi(top, dpi);
-  if (centred) {
-    x = monitor.left + std::max(0L, (monitor.right - monitor.left - w) / 2);
-    y = monitor.top + std::max(0L, (monitor.bottom - monitor.top - h) / 2);
-  }
-  return {x, y, x + w, y + h};
+                       const RECT& workArea, UINT dpi) {
+  const auto pixels = [](const RECT& r) {
+    return PixelRect{static_cast<int>(r.left), static_cast<int>(r.top),
+                     static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top)};
+  };
+  const PixelRect r =
+      PlacedOuterRect({left, top, width, height}, static_cast<double>(dpi) / kDesignDpi, centred,
+                      pixels(monitor), pixels(workArea));
+  return {r.left, r.top, r.left + r.width, r.top + r.height};
 }
 
 void BecomeDpiAware() {

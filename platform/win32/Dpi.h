@@ -14,9 +14,10 @@ int ScaleToDpi(int designed, UINT dpi);
 
 // The outer rectangle of a window designed at (left, top) with an outer size of width x height
 // (all at 96 dpi), at `dpi`; a centred window sits in the middle of `monitor` (device pixels)
-// instead, never above or left of its corner.
+// instead, never above or left of its corner. The whole window is kept on `workArea`: moved onto
+// it, and cut to it where it is larger.
 RECT DesignedOuterRect(int left, int top, int width, int height, bool centred, const RECT& monitor,
-                       UINT dpi);
+                       const RECT& workArea, UINT dpi);
 
 // Per-monitor awareness (v2, else v1) where the system offers it, else system awareness.
 void BecomeDpiAware();

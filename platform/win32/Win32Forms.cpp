@@ -153,15 +153,16 @@ const TForm::Impl::Memo* memoOf(const TForm::Impl& impl, HWND control) {
   return nullptr;
 }
 
-// The designed outer rectangle at the window's DPI, on the monitor the window is on.
+// The designed outer rectangle at the window's DPI, wholly on the work area of the monitor the
+// window is on.
 void place(TForm::Impl& impl) {
   const TForm& f = impl.form;
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(impl.hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT r = win32::DesignedOuterRect(f.Left, f.Top, f.Width, f.Height,
-                                          f.Position == TPosition::poScreenCenter,
-                                          monitor.rcMonitor, win32::DpiOfWindow(impl.hwnd));
+  const RECT r = win32::DesignedOuterRect(
+      f.Left, f.Top, f.Width, f.Height, f.Position == TPosition::poScreenCenter, monitor.rcMonitor,
+      monitor.rcWork, win32::DpiOfWindow(impl.hwnd));
   SetWindowPos(impl.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

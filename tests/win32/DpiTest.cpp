@@ -29,6 +29,7 @@ struct PlaceCase {
   int left, top, width, height;
   bool centred;
   RECT monitor;
+  RECT work;
   UINT dpi;
   RECT outer;
 };
@@ -37,8 +38,8 @@ class Place : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(Place, OuterRectangle) {
   const PlaceCase& c = GetParam();
-  const RECT r =
-      win32::DesignedOuterRect(c.left, c.top, c.width, c.height, c.centred, c.monitor, c.dpi);
+  const RECT r = win32::DesignedOuterRect(c.left, c.top, c.width, c.height, c.centred, c.monitor,
+                                          c.work, c.dpi);
   EXPECT_EQ(r.left, c.outer.left);
   EXPECT_EQ(r.top, c.outer.top);
   EXPECT_EQ(r.right, c.outer.right);
@@ -49,10 +50,26 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, Place,
     testing::Values(
         // The main window, centred; its designed place does not count.
-        PlaceCase{
-            "MainAt96", 240, 124, 310, 241, true, {0, 0, 1024, 768}, 96, {357, 263, 667, 504}},
-        PlaceCase{
-            "MainAt192", 240, 124, 310, 241, true, {0, 0, 2048, 1536}, 192, {714, 527, 1334, 1009}},
+        PlaceCase{"MainAt96",
+                  240,
+                  124,
+                  310,
+                  241,
+                  true,
+                  {0, 0, 1024, 768},
+                  {0, 0, 1024, 768},
+                  96,
+                  {357, 263, 667, 504}},
+        PlaceCase{"MainAt192",
+                  240,
+                  124,
+                  310,
+                  241,
+                  true,
+                  {0, 0, 2048, 1536},
+                  {0, 0, 2048, 1536},
+                  192,
+                  {714, 527, 1334, 1009}},
         // On a second monitor to the right of the first.
         PlaceCase{"MainOnSecondMonitor",
                   240,
@@ -61,14 +78,43 @@ INSTANTIATE_TEST_SUITE_P(
                   241,
                   true,
                   {1024, 0, 2048, 768},
+                  {1024, 0, 2048, 728},
                   96,
                   {1381, 263, 1691, 504}},
-        // Larger than the monitor: at its corner, not above or left of it.
-        PlaceCase{
-            "MainOnTinyMonitor", 240, 124, 310, 241, true, {0, 0, 300, 200}, 96, {0, 0, 310, 241}},
+        // Larger than the monitor: at its corner, not above or left of it, and cut to it.
+        PlaceCase{"MainOnTinyMonitor",
+                  240,
+                  124,
+                  310,
+                  241,
+                  true,
+                  {0, 0, 300, 200},
+                  {0, 0, 300, 200},
+                  96,
+                  {0, 0, 300, 200}},
+        // At 288 dpi larger than the work area beside a taskbar on the left: cut to the work
+        // area and moved onto it, off the taskbar.
+        PlaceCase{"MainLargerThanWorkArea",
+                  240,
+                  124,
+                  310,
+                  241,
+                  true,
+                  {0, 0, 800, 600},
+                  {48, 0, 800, 600},
+                  288,
+                  {48, 0, 800, 600}},
         // About, at its designed place, which scales with the size.
-        PlaceCase{
-            "AboutAt96", 192, 133, 300, 130, false, {0, 0, 1024, 768}, 96, {192, 133, 492, 263}},
+        PlaceCase{"AboutAt96",
+                  192,
+                  133,
+                  300,
+                  130,
+                  false,
+                  {0, 0, 1024, 768},
+                  {0, 0, 1024, 728},
+                  96,
+                  {192, 133, 492, 263}},
         PlaceCase{"AboutAt192",
                   192,
                   133,
@@ -76,8 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
                   130,
                   false,
                   {0, 0, 2048, 1536},
+                  {0, 0, 2048, 1536},
                   192,
-                  {384, 266, 984, 526}}),
+                  {384, 266, 984, 526}},
+        // At 288 dpi on a small screen its designed place puts its far corner past the work
+        // area (above a taskbar): it moves in, whole.
+        PlaceCase{"AboutAt288OnSmallScreen",
+                  192,
+                  133,
+                  300,
+                  130,
+                  false,
+                  {0, 0, 1280, 720},
+                  {0, 0, 1280, 680},
+                  288,
+                  {380, 290, 1280, 680}}),
     [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
 }  // namespace
