@@ -8,6 +8,7 @@
 #include "QtState.h"
 #include "X11Connection.h"
 
+#include "platform/Ending.h"
 #include "platform/Forms.h"
 
 #include <QByteArray>
@@ -541,7 +542,6 @@ void EndApplication(std::unique_ptr<QApplication> application) {
 
 void Abandon(const char* why) {
   restoreStandardError();
-  std::fprintf(stderr, "platonic: %s; the program ends.\n", why);
-  std::fflush(stderr);
+  WriteEndingLine(stderr, why);
   std::_Exit(EXIT_FAILURE);  // no static destructors, no atexit handlers
 }

@@ -6,6 +6,8 @@
 #include "Menus.h"
 #include "Text.h"
 
+#include "platform/Ending.h"
+
 #include <commctrl.h>
 
 #include <cstdint>
@@ -311,8 +313,7 @@ TForm::Impl* FormOf(HWND hwnd) {
 }
 
 void Abandon(const char* why) {
-  std::fprintf(stderr, "platonic: %s; the program ends.\n", why);
-  std::fflush(stderr);
+  WriteEndingLine(stderr, why);
   TerminateProcess(GetCurrentProcess(), 1);
   std::_Exit(1);  // not reached
 }
