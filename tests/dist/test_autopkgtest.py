@@ -54,7 +54,7 @@ class AutopkgtestTest(unittest.TestCase):
         if program:
             env["PLATONIC"] = program
         if wait:
-            env["PLATONIC_WAIT"] = str(wait)
+            env["PLATONIC_TURN_WAIT"] = str(wait)
         r = subprocess.run([os.path.join(TESTS, name)], cwd=SOURCE, env=env,
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, timeout=110)
@@ -90,7 +90,8 @@ class AutopkgtestTest(unittest.TestCase):
         cases = [
             ("no window", "exit 0", "the program ended before its window was mapped"),
             # A window of the right name whose picture never changes: its few first paints
-            # are over well within the ten seconds given to it.
+            # are over well within the ten seconds given to the picture to turn (the start
+            # keeps the usual limit, which a loaded machine may need).
             ("still picture", f'exec xmessage -title "{TITLE}" still', "no turning picture"),
             ("status after Escape", "platonic \"$@\"\nexit 3",
              "the program ended with status 3 after Escape"),
