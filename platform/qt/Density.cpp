@@ -46,21 +46,15 @@ std::optional<double> positiveNumber(const QByteArray& text) {
   return value;
 }
 
-bool onX11() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  return !qEnvironmentVariableIsEmpty("DISPLAY") &&
-         (platform.isEmpty() || platform.startsWith("xcb"));
-}
-
 }  // namespace
 
-void KeepDensitySane() {
+void KeepDensitySane(bool onX11) {
   // The density: QT_FONT_DPI if set, else Xft.dpi on X11; Qt falls back to 96 dpi when neither
   // is a number it takes.
   std::optional<QByteArray> dpiText;
   if (!qEnvironmentVariableIsEmpty("QT_FONT_DPI")) {
     dpiText = qgetenv("QT_FONT_DPI");
-  } else if (onX11()) {
+  } else if (onX11) {
     dpiText = xResource("Xft.dpi");
   }
   double dpiScale = 1.0;

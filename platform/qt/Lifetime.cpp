@@ -517,6 +517,7 @@ std::unique_ptr<QApplication> StartApplication(const std::function<void(bool onX
   if (EndRequested()) {
     std::exit(EXIT_SUCCESS);  // a signal before anything of the toolkit runs: nothing to close
   }
+  CloseX11Probe();
   // The program takes nothing from the command line: Qt sees only the program's name.
   std::unique_ptr<QApplication> application = makeApplication(qtState.argc, qtState.argv);
   closeMainFormOnSignals();

@@ -183,7 +183,7 @@ void TApplication::Initialize() {
   }
   qtState.application = StartApplication([](bool onX11) {
     SkipBusesThatDoNotAnswer(onX11);
-    KeepDensitySane();
+    KeepDensitySane(onX11);
     // Start-up work for what the program does without. Its menus belong to its window, so Qt
     // need not ask D-Bus for a desktop-wide menu bar; nothing in it takes text, so no input
     // method (the compose or IBus plugin) is loaded: keys, Alt and the menus' mnemonics arrive

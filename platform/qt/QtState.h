@@ -37,6 +37,9 @@ struct QtState {
   // What Xlib's lost-connection handler calls; Xlib calls that from the thread whose read or
   // write failed, which is the GUI thread: no other thread talks to the display.
   void (*lostX11Connection)() = nullptr;
+  // The display check's connection, kept for the root-window reads before Qt starts.
+  xcb_connection_t* probeConnection = nullptr;
+  int probeScreen = 0;
 
   // ---- set on the GUI thread, read by signal and crash handlers and other threads ----
 

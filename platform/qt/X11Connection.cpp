@@ -106,7 +106,12 @@ bool CanOpenX11Display(std::string& refusal) {
   const int error = xcb_connection_has_error(connection);
   const bool open =
       error == 0 && screen >= 0 && screen < xcb_setup_roots_length(xcb_get_setup(connection));
-  xcb_disconnect(connection);  // also frees a connection that failed
+  if (open) {
+    qtState.probeConnection = connection;
+    qtState.probeScreen = screen;
+  } else {
+    xcb_disconnect(connection);  // also frees a connection that failed
+  }
   if (saved >= 0) {
     dup2(saved, STDERR_FILENO);
     close(saved);
@@ -134,10 +139,10 @@ bool CanOpenX11Display(std::string& refusal) {
 }
 
 std::string X11RootProperty(const char* name) {
-  int screen = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+  xcb_connection_t* connection = qtState.probeConnection;
   std::string value;
-  if (xcb_connection_has_error(connection) == 0) {
+  if (connection != nullptr && xcb_connection_has_error(connection) == 0) {
+    const int screen = qtState.probeScreen;
     xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && roots.rem > 0; ++i) {
       xcb_screen_next(&roots);
@@ -159,8 +164,14 @@ std::string X11RootProperty(const char* name) {
     }
     std::free(atom);
   }
-  xcb_disconnect(connection);
   return value;
+}
+
+void CloseX11Probe() {
+  if (qtState.probeConnection != nullptr) {
+    xcb_disconnect(qtState.probeConnection);
+    qtState.probeConnection = nullptr;
+  }
 }
 
 void OnLostX11Connection(void (*lost)()) {

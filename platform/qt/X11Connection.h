@@ -10,14 +10,17 @@ struct xcb_connection_t;
 xcb_connection_t* QtX11Connection();
 
 // Whether an X server answers at DISPLAY and has the screen it names: opens a connection and
-// closes it again. A server that refuses the connection gives its reason in `refusal` (libxcb
-// would write it on standard error), as does one without that screen. Remembers where a local
-// server listens, for X11ServerGone.
+// keeps it, when the server answers, for X11RootProperty until CloseX11Probe. A server that refuses
+// the connection gives its reason in `refusal` (libxcb would write it on standard error), as does
+// one without that screen. Remembers where a local server listens, for X11ServerGone.
 bool CanOpenX11Display(std::string& refusal);
 
-// The root window's string property `name` (up to 256 KiB) on the screen DISPLAY names, over a
-// connection of its own; empty when it has none or no server answers.
+// The root window's string property `name` (up to 256 KiB) on the screen DISPLAY names, over the
+// display check's connection; empty when it has none, no server answers or there was no check.
 std::string X11RootProperty(const char* name);
+
+// Closes the display check's connection; before Qt opens its own.
+void CloseX11Probe();
 
 // From when the application object exists: Xlib reporting a lost connection calls `lost`, which
 // must not return, instead of Xlib's exit(). Remembers Qt's connection for the checks below
