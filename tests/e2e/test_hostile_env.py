@@ -104,10 +104,15 @@ class LimitsTest(H.SessionTestCase):
         os.mkdir(home, 0o700)
         os.chown(home, nobody.pw_uid, nobody.pw_gid)
         os.chmod(self.x.tmp, 0o755)
+        # A copy in the session's folder: the build tree may lie below a folder that user cannot
+        # enter (a clone in /root or in mktemp -d). The path of the program under test follows
+        # the copy as an argument, which the program ignores.
+        copy = os.path.join(self.x.tmp, "platonic")
+        shutil.copy(H.program(), copy)
         app = H.App(self.x, env={"HOME": home, "XDG_RUNTIME_DIR": home,
                                  "XDG_CONFIG_HOME": None},
                     wrapper=["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}",
-                             "--clear-groups", "prlimit", "--nproc=3", "--"])
+                             "--clear-groups", "prlimit", "--nproc=3", "--", copy])
         self.addCleanup(app.stop)
         status, lines = self.ended(app)
         # Qt may first warn about a thread of its own; the line that ends it names the resource.
