@@ -35,6 +35,12 @@ bool decode(std::string_view text, std::vector<char32_t>& out) {
       }
       c = (c << 6U) | (next & 0x3FU);
     }
+    // A longer form than the code point needs (its shortest form is the only valid one), a
+    // surrogate, or past U+10FFFF.
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kShortest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      return false;
+    }
     out.push_back(c);
     i += static_cast<std::size_t>(length);
   }
