@@ -18,7 +18,7 @@ namespace {
 using Handler = void (TfrmGL::*)(TObject*);
 
 // Captions carry no '&': the menu bar gives each item its mnemonic when it is built
-// (AutoMnemonics, platform/Mnemonics.cpp). The caption is moved in: GCC 12 at -O3 warns
+// (AutoMnemonics, platform/common/Mnemonics.cpp). The caption is moved in: GCC 12 at -O3 warns
 // (-Wrestrict, a false positive) on assigning it from a C string here.
 void bindItem(TfrmGL& form, TMenuItem& item, std::string caption, Handler handler) {
   item.Caption = std::move(caption);

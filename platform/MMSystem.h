@@ -1,5 +1,5 @@
 // The periodic multimedia timer: a callback every `uDelay` ms on a thread of the timer's own.
-// On Windows it is winmm's; elsewhere platform/MMSystem.cpp implements it over std::thread.
+// On Windows it is winmm's; elsewhere platform/posix/MMSystem.cpp implements it over std::thread.
 #pragma once
 
 #include "WinApi.h"

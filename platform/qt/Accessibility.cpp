@@ -1,8 +1,8 @@
 // The annotations of a form's client area over Qt's accessibility: a factory gives the client
 // widget an interface that reports the annotated role, name and description, and a dialog's
 // window the dialog role.
-#include "FormWindow.h"
-#include "QtState.h"
+#include "platform/qt/FormWindow.h"
+#include "platform/qt/QtState.h"
 
 #include "platform/OleAcc.h"
 
@@ -13,17 +13,9 @@
 
 namespace {
 
-struct ClientAnnotation {
-  QAccessible::Role role = QAccessible::Client;
-  QString name;
-  QString description;
-};
+using ClientAnnotation = QtState::Accessibility::ClientAnnotation;
 
-// Keyed by the form's window; an entry goes with its window.
-QHash<const QWidget*, ClientAnnotation>& annotations() {
-  static QHash<const QWidget*, ClientAnnotation> table;
-  return table;
-}
+QHash<const QWidget*, ClientAnnotation>& annotations() { return qtState.a11y.annotations; }
 
 const ClientAnnotation* annotationOf(const QWidget* client) {
   const auto* window = qobject_cast<const QMainWindow*>(client->parentWidget());
@@ -78,8 +70,8 @@ ClientAnnotation* annotate(HWND hwnd, LONG idObject, LONG idChild) {
   if (hwnd == nullptr || idObject != OBJID_CLIENT || idChild != CHILDID_SELF) {
     return nullptr;
   }
-  if (!qtState.accessibilityFactoryInstalled) {
-    qtState.accessibilityFactoryInstalled = true;
+  if (!qtState.a11y.factoryInstalled) {
+    qtState.a11y.factoryInstalled = true;
     QAccessible::installFactory(formFactory);
   }
   hwnd->form->Handle();

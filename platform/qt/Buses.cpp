@@ -2,8 +2,8 @@
 // place of buses that do not.
 #include "Buses.h"
 
-#include "Lifetime.h"
-#include "X11Connection.h"
+#include "platform/qt/Lifetime.h"
+#include "platform/qt/x11/X11Connection.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

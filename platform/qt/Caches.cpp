@@ -1,7 +1,8 @@
-// Cache folders for the libraries: the decision is platform/CacheHome's, the file system here.
+// Cache folders for the libraries: the decision is CacheHome's (platform/qt/decisions), the file
+// system here.
 #include "Caches.h"
 
-#include "platform/CacheHome.h"
+#include "platform/qt/decisions/CacheHome.h"
 
 #include <cerrno>
 #include <cstdlib>

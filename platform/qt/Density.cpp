@@ -4,7 +4,7 @@
 // and replaced through QT_FONT_DPI (which Qt prefers to Xft.dpi) and QT_SCALE_FACTOR.
 #include "Density.h"
 
-#include "X11Connection.h"
+#include "platform/qt/x11/X11Connection.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,10 +2,10 @@
 // routed to the form, activation and closing.
 #include "FormWindow.h"
 
-#include "QtValues.h"
-#include "X11Frame.h"
+#include "platform/qt/QtValues.h"
+#include "platform/qt/x11/X11Frame.h"
 
-#include "platform/Mnemonics.h"
+#include "platform/common/Mnemonics.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

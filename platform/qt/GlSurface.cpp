@@ -2,11 +2,11 @@
 // repaint request.
 #include "GlSurface.h"
 
-#include "FormWindow.h"
-#include "Lifetime.h"
-#include "QtState.h"
-#include "QtValues.h"
-#include "X11Connection.h"
+#include "platform/qt/FormWindow.h"
+#include "platform/qt/Lifetime.h"
+#include "platform/qt/QtState.h"
+#include "platform/qt/QtValues.h"
+#include "platform/qt/x11/X11Connection.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,8 +31,8 @@ const auto kRepaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType()
 // Without a context the surface would stay black and nothing would say why: say it once, and
 // let the client area show the form's own colour.
 void reportNoContext(GlSurface& surface) {
-  if (!qtState.noContextReported) {
-    qtState.noContextReported = true;
+  if (!qtState.gl.noContextReported) {
+    qtState.gl.noContextReported = true;
     std::fputs("platonic: no OpenGL context could be created; the window shows no picture\n",
                stderr);
   }
@@ -211,8 +211,8 @@ int ReleaseDC(HWND /*hWnd*/, HDC hDC) {
     return 0;
   }
   hDC->current = nullptr;  // no more paints or resizes reach the form through this DC
-  if (qtState.currentDc == hDC) {
-    qtState.currentDc = nullptr;
+  if (qtState.gl.currentDc == hDC) {
+    qtState.gl.currentDc = nullptr;
   }
   return 1;
 }
@@ -288,9 +288,9 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) {
       ctx->doneCurrent();
     }
-    if (qtState.currentDc != nullptr) {
-      qtState.currentDc->current = nullptr;
-      qtState.currentDc = nullptr;
+    if (qtState.gl.currentDc != nullptr) {
+      qtState.gl.currentDc->current = nullptr;
+      qtState.gl.currentDc = nullptr;
     }
     return TRUE;
   }
@@ -318,11 +318,11 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
       window->limitSurface(QSize(dims[0], dims[1]));
     }
   }
-  if (qtState.currentDc != nullptr && qtState.currentDc != hdc) {
-    qtState.currentDc->current = nullptr;
+  if (qtState.gl.currentDc != nullptr && qtState.gl.currentDc != hdc) {
+    qtState.gl.currentDc->current = nullptr;
   }
   hdc->current = hglrc;
-  qtState.currentDc = hdc;
+  qtState.gl.currentDc = hdc;
   return TRUE;
 }
 
@@ -330,9 +330,9 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   if (hglrc == nullptr) {
     return FALSE;
   }
-  if (qtState.currentDc != nullptr && qtState.currentDc->current == hglrc) {
-    qtState.currentDc->current = nullptr;
-    qtState.currentDc = nullptr;
+  if (qtState.gl.currentDc != nullptr && qtState.gl.currentDc->current == hglrc) {
+    qtState.gl.currentDc->current = nullptr;
+    qtState.gl.currentDc = nullptr;
   }
   delete hglrc;
   return TRUE;

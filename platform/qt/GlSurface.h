@@ -2,7 +2,7 @@
 // Private to platform/qt.
 #pragma once
 
-#include "platform/RepaintRequests.h"
+#include "platform/common/RepaintRequests.h"
 #include "platform/WinApi.h"
 
 #include <QOffscreenSurface>

@@ -4,9 +4,9 @@
 // freed before, so the clock needs no stopping first.
 #include "Lifetime.h"
 
-#include "Caches.h"
-#include "QtState.h"
-#include "X11Connection.h"
+#include "platform/qt/Caches.h"
+#include "platform/qt/QtState.h"
+#include "platform/qt/x11/X11Connection.h"
 
 #include "platform/Ending.h"
 #include "platform/Forms.h"
@@ -126,21 +126,21 @@ void holdStandardError() {
     return;
   }
   std::fflush(stderr);
-  qtState.heldStandardError = held;
-  qtState.realStandardError.store(saved);
+  qtState.standardError.held = held;
+  qtState.standardError.real.store(saved);
   dup2(held, STDERR_FILENO);
 }
 
 // Async-signal-safe: descriptor 2 is standard error again, what was held is dropped.
 void restoreStandardError() {
-  const int saved = qtState.realStandardError.exchange(-1);
+  const int saved = qtState.standardError.real.exchange(-1);
   if (saved >= 0) {
     dup2(saved, STDERR_FILENO);
   }
 }
 
 void releaseHeldStandardError() {
-  const int saved = qtState.realStandardError.load();
+  const int saved = qtState.standardError.real.load();
   if (saved < 0) {
     return;
   }
@@ -148,15 +148,15 @@ void releaseHeldStandardError() {
   restoreStandardError();
   close(saved);
   char chunk[4096];
-  ssize_t n = pread(qtState.heldStandardError, chunk, sizeof chunk, 0);
-  for (off_t at = 0; n > 0; n = pread(qtState.heldStandardError, chunk, sizeof chunk, at)) {
+  ssize_t n = pread(qtState.standardError.held, chunk, sizeof chunk, 0);
+  for (off_t at = 0; n > 0; n = pread(qtState.standardError.held, chunk, sizeof chunk, at)) {
     if (write(STDERR_FILENO, chunk, static_cast<std::size_t>(n)) < 0) {
       break;
     }
     at += n;
   }
-  close(qtState.heldStandardError);
-  qtState.heldStandardError = -1;
+  close(qtState.standardError.held);
+  qtState.standardError.held = -1;
 }
 
 // ---- signals ----
@@ -168,7 +168,7 @@ void onSignal(int /*signal*/) {
   // Only async-signal-safe calls here: the watcher thread picks the byte up.
   const int saved = errno;
   const char byte = 1;
-  if (write(qtState.watchPipe[1], &byte, 1) < 0) {
+  if (write(qtState.termination.watchPipe[1], &byte, 1) < 0) {
     // The pipe is full: the watcher has more than enough to act on.
   }
   errno = saved;
@@ -196,11 +196,11 @@ int signalsWithin(int ms) {
         return 0;
       }
     }
-    pollfd p{qtState.watchPipe[0], POLLIN, 0};
+    pollfd p{qtState.termination.watchPipe[0], POLLIN, 0};
     const int ready = poll(&p, 1, wait);
     if (ready > 0) {
       char bytes[16];
-      const ssize_t n = read(qtState.watchPipe[0], bytes, sizeof bytes);
+      const ssize_t n = read(qtState.termination.watchPipe[0], bytes, sizeof bytes);
       if (n > 0) {
         return static_cast<int>(n);
       }
@@ -214,9 +214,9 @@ int signalsWithin(int ms) {
 // loop from starting); the GUI thread gets a bounded time for it.
 void watchSignals() {
   const int first = signalsWithin(-1);
-  qtState.endRequested.store(true);
+  qtState.termination.endRequested.store(true);
   const char byte = 1;
-  if (write(qtState.closePipe[1], &byte, 1) < 0) {
+  if (write(qtState.termination.closePipe[1], &byte, 1) < 0) {
     // Full: a close is already pending.
   }
   if (first > 1 || signalsWithin(kCloseGraceSeconds * 1000) > 0) {
@@ -228,8 +228,8 @@ void watchSignals() {
 }
 
 void watchSignalsFromNowOn() {
-  if (pipe2(qtState.watchPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
-      pipe2(qtState.closePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (pipe2(qtState.termination.watchPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
+      pipe2(qtState.termination.closePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     return;  // the signals keep their default action
   }
   std::thread(watchSignals).detach();
@@ -266,11 +266,11 @@ void giveClosedStandardDescriptorsDevNull() {
 constexpr const char* kLost = "the connection to the display was lost";
 
 void releaseHeldMessages() {
-  const std::lock_guard lock(qtState.messagesMutex);
-  qtState.holdingMessages = false;
-  std::fputs(qtState.heldMessages.c_str(), stderr);
-  qtState.heldMessages.clear();
-  qtState.heldMessages.shrink_to_fit();
+  const std::lock_guard lock(qtState.messages.mutex);
+  qtState.messages.holding = false;
+  std::fputs(qtState.messages.held.c_str(), stderr);
+  qtState.messages.held.clear();
+  qtState.messages.held.shrink_to_fit();
 }
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -294,7 +294,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       first.truncate(stop);
     }
     const std::string what = first.toStdString();
-    if (!qtState.loopRunning.load()) {
+    if (!qtState.guards.loopRunning.load()) {
       // Qt could not start its platform (a plugin missing, none of those asked for usable).
       std::string tried;
       for (const QByteArray& name : platformsQtWouldTry()) {
@@ -315,9 +315,9 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     Abandon(("Qt stopped on an error (" + what + ")").c_str());
   }
   const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
-  const std::lock_guard lock(qtState.messagesMutex);
-  if (qtState.holdingMessages) {
-    qtState.heldMessages.append(line.constData(), static_cast<std::size_t>(line.size()));
+  const std::lock_guard lock(qtState.messages.mutex);
+  if (qtState.messages.holding) {
+    qtState.messages.held.append(line.constData(), static_cast<std::size_t>(line.size()));
     return;
   }
   std::fputs(line.constData(), stderr);
@@ -329,7 +329,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 // reads replies that never came): such a crash ends the program as a lost display does. Any
 // other crash goes on to the action that was there before.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
-static_assert(std::size(kCrashSignals) == std::extent_v<decltype(QtState::crashActions)>);
+static_assert(std::size(kCrashSignals) == std::extent_v<decltype(QtState::Guards::crashActions)>);
 
 void onCrash(int signal, siginfo_t* /*info*/, void* /*context*/) {
   restoreStandardError();  // also for the report of a crash of another kind
@@ -343,7 +343,8 @@ void onCrash(int signal, siginfo_t* /*info*/, void* /*context*/) {
   }
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
     if (kCrashSignals[i] == signal) {
-      sigaction(signal, &qtState.crashActions[i], nullptr);  // the fault repeats into it on return
+      sigaction(signal, &qtState.guards.crashActions[i],
+                nullptr);  // the fault repeats into it on return
     }
   }
 }
@@ -354,7 +355,7 @@ void endCrashesOfALostDisplay() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO;
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    sigaction(kCrashSignals[i], &action, &qtState.crashActions[i]);
+    sigaction(kCrashSignals[i], &action, &qtState.guards.crashActions[i]);
   }
 }
 
@@ -393,7 +394,7 @@ void onTerminate() {
 // ---- exit() while the program runs ----
 
 void onExitWhileRunning() {
-  if (qtState.exitGuarded.load()) {
+  if (qtState.guards.exitGuarded.load()) {
     Abandon(X11ServerGone() ? kLost : "a library ended the program while it ran");
   }
 }
@@ -477,7 +478,7 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
   // A write to a display that went away is then an error its connection reports (and
   // Abandon handles), not a signal that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
-  qtState.exitGuarded.store(true);  // the exits before this one are the program's own
+  qtState.guards.exitGuarded.store(true);  // the exits before this one are the program's own
   guardExitFromHere();
   holdStandardError();
   auto application = std::make_unique<GuardedApplication>(argc, argv);
@@ -491,16 +492,18 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
 // forms are destroyed in order, the status is 0 (see EndRequested and watchSignals for a signal
 // before the loop runs and for a close that does not come).
 void closeMainFormOnSignals() {
-  if (qtState.closePipe[0] < 0) {
+  if (qtState.termination.closePipe[0] < 0) {
     return;
   }
-  auto* notifier = new QSocketNotifier(qtState.closePipe[0], QSocketNotifier::Read, qApp);
+  auto* notifier =
+      new QSocketNotifier(qtState.termination.closePipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char bytes[16];
-    while (read(qtState.closePipe[0], bytes, sizeof bytes) > 0) {
+    while (read(qtState.termination.closePipe[0], bytes, sizeof bytes) > 0) {
     }
     // Before the loop runs, EndRequested keeps it from starting.
-    if (TForm* main = Application.MainForm(); main != nullptr && qtState.loopRunning.load()) {
+    if (TForm* main = Application.MainForm();
+        main != nullptr && qtState.guards.loopRunning.load()) {
       main->Close();
     }
   });
@@ -519,25 +522,25 @@ std::unique_ptr<QApplication> StartApplication(const std::function<void(bool onX
   }
   CloseX11Probe();
   // The program takes nothing from the command line: Qt sees only the program's name.
-  std::unique_ptr<QApplication> application = makeApplication(qtState.argc, qtState.argv);
+  std::unique_ptr<QApplication> application = makeApplication(qtState.app.argc, qtState.app.argv);
   closeMainFormOnSignals();
   return application;
 }
 
-bool EndRequested() { return qtState.endRequested.load(); }
+bool EndRequested() { return qtState.termination.endRequested.load(); }
 
 void GuardMessageLoop(bool running) {
   if (running) {
     guardExitFromHere();
     releaseHeldMessages();
   }
-  qtState.loopRunning.store(running);
+  qtState.guards.loopRunning.store(running);
 }
 
 void EndApplication(std::unique_ptr<QApplication> application) {
   ForgetX11Connection();
   application.reset();
-  qtState.exitGuarded.store(false);
+  qtState.guards.exitGuarded.store(false);
   releaseHeldMessages();
 }
 

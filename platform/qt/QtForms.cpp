@@ -1,13 +1,13 @@
 // TForm and TApplication over Qt Widgets: a form's window made on first use, showing, hiding and
 // closing it, and the QApplication with its event loop.
-#include "Buses.h"
-#include "Density.h"
-#include "FormWindow.h"
-#include "Lifetime.h"
-#include "LostWindow.h"
-#include "QtState.h"
-#include "ShallowScreen.h"
-#include "X11Connection.h"
+#include "platform/qt/Buses.h"
+#include "platform/qt/Density.h"
+#include "platform/qt/FormWindow.h"
+#include "platform/qt/Lifetime.h"
+#include "platform/qt/QtState.h"
+#include "platform/qt/x11/LostWindow.h"
+#include "platform/qt/x11/ShallowScreen.h"
+#include "platform/qt/x11/X11Connection.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -21,8 +21,6 @@
 #include <QWindow>
 
 #include <utility>
-
-QtState qtState;
 
 namespace {
 
@@ -178,10 +176,10 @@ bool TForm::Visible() const { return impl_->window && impl_->window->isVisible()
 // ---- TApplication ----
 
 void TApplication::Initialize() {
-  if (qtState.application) {
+  if (qtState.app.object) {
     return;  // started already
   }
-  qtState.application = StartApplication([](bool onX11) {
+  qtState.app.object = StartApplication([](bool onX11) {
     SkipBusesThatDoNotAnswer(onX11);
     KeepDensitySane(onX11);
     // Start-up work for what the program does without. Its menus belong to its window, so Qt
@@ -211,4 +209,4 @@ void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const
   GuardMessageLoop(false);
 }
 
-void TApplication::finalizeToolkit() { EndApplication(std::move(qtState.application)); }
+void TApplication::finalizeToolkit() { EndApplication(std::move(qtState.app.object)); }

@@ -1,8 +1,11 @@
-// The Qt layer's process-wide state, in one place, grouped by the threads that touch it. What
-// belongs to one window lives with it instead (FormWindow, TForm::Impl, and the accessibility
-// annotations kept by window in Accessibility.cpp). Private to platform/qt.
+// The Qt layer's process-wide state, one struct for each file that owns a part of it; each field
+// says which threads touch it. What belongs to one window lives with it instead (FormWindow,
+// TForm::Impl). Defined in QtState.cpp. Private to platform/qt.
 #pragma once
 
+#include <QAccessible>
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -17,51 +20,95 @@
 
 class QAbstractNativeEventFilter;
 class QApplication;
+class QWidget;
 struct DeviceContext;
 struct xcb_connection_t;
 
 struct QtState {
-  // ---- the GUI thread only ----
+  // QtForms.cpp and Lifetime.cpp, the GUI thread.
+  struct Application {
+    std::unique_ptr<QApplication> object;  // from Initialize until every form is gone
+    // The command line Qt sees, the program's name alone; Qt keeps references to it.
+    int argc = 1;
+    char name[9] = "platonic";
+    char* argv[2] = {name, nullptr};
+  } app;
 
-  std::unique_ptr<QApplication> application;  // from Initialize until every form is gone
-  // The command line Qt sees, the program's name alone; Qt keeps references to it.
-  int argc = 1;
-  char name[9] = "platonic";
-  char* argv[2] = {name, nullptr};
-  DeviceContext* currentDc = nullptr;  // the one whose rendering context is current
-  bool noContextReported = false;
-  std::uint32_t frameExtentsAtom = 0;  // _NET_FRAME_EXTENTS once interned; 0 before
-  bool accessibilityFactoryInstalled = false;
-  QAbstractNativeEventFilter* mainWindowWatch = nullptr;  // while the message loop runs
-  int heldStandardError = -1;  // the file holding descriptor 2 while Qt starts
-  // What Xlib's lost-connection handler calls; Xlib calls that from the thread whose read or
-  // write failed, which is the GUI thread: no other thread talks to the display.
-  void (*lostX11Connection)() = nullptr;
-  // The display check's connection, kept for the root-window reads before Qt starts.
-  xcb_connection_t* probeConnection = nullptr;
-  int probeScreen = 0;
+  // GlSurface.cpp, the GUI thread.
+  struct Gl {
+    DeviceContext* currentDc = nullptr;  // the one whose rendering context is current
+    bool noContextReported = false;
+  } gl;
 
-  // ---- set on the GUI thread, read by signal and crash handlers and other threads ----
+  // Accessibility.cpp, the GUI thread.
+  struct Accessibility {
+    struct ClientAnnotation {
+      QAccessible::Role role = QAccessible::Client;
+      QString name;
+      QString description;
+    };
+    bool factoryInstalled = false;
+    // The annotations of the client areas, keyed by the form's window; an entry goes with its
+    // window.
+    QHash<const QWidget*, ClientAnnotation> annotations;
+  } a11y;
 
-  int watchPipe[2] = {-1, -1};             // the signal handler writes, the watcher thread reads
-  int closePipe[2] = {-1, -1};             // the watcher thread writes, the GUI thread reads
-  std::atomic<bool> endRequested{false};   // set by the watcher thread
-  std::atomic<bool> loopRunning{false};    // read by message handlers on any thread
-  std::atomic<bool> exitGuarded{false};    // read by the exit() handler on any thread
-  std::atomic<int> realStandardError{-1};  // standard error while descriptor 2 is held
-  // The actions before the crash handler, one per crash signal; written before it is installed.
-  struct sigaction crashActions[5]{};
-  std::atomic<xcb_connection_t*> qtConnection{nullptr};  // Qt's, while the application lives
-  // Where the local X server listens; written once before Qt starts.
-  sockaddr_un serverAddress{};
-  socklen_t serverAddressLength = 0;
+  // x11/LostWindow.cpp, the GUI thread.
+  struct LostWindow {
+    QAbstractNativeEventFilter* watch = nullptr;  // while the message loop runs
+  } lostWindow;
 
-  // ---- Qt's messages, from any thread that logs ----
+  // x11/X11Connection.cpp and x11/X11Frame.cpp.
+  struct X11 {
+    // What Xlib's lost-connection handler calls; Xlib calls that from the thread whose read or
+    // write failed, which is the GUI thread: no other thread talks to the display.
+    void (*lost)() = nullptr;
+    // The display check's connection, kept for the root-window reads before Qt starts (GUI
+    // thread).
+    xcb_connection_t* probeConnection = nullptr;
+    int probeScreen = 0;
+    std::uint32_t frameExtentsAtom = 0;  // _NET_FRAME_EXTENTS once interned; 0 before (GUI)
+    // Qt's connection while the application lives: set on the GUI thread, read by the signal
+    // and crash handlers.
+    std::atomic<xcb_connection_t*> qtConnection{nullptr};
+    // Where the local X server listens; written once before Qt starts, read by the handlers.
+    sockaddr_un serverAddress{};
+    socklen_t serverAddressLength = 0;
+  } x11;
 
-  std::mutex messagesMutex;  // guards the two below
-  bool holdingMessages = true;
-  std::string heldMessages;
-  QtMessageHandler beforeShallowScreen = nullptr;  // set once before any window is painted
+  // Lifetime.cpp: descriptor 2 held while Qt starts.
+  struct StandardError {
+    int held = -1;              // the file holding descriptor 2 (GUI thread)
+    std::atomic<int> real{-1};  // standard error meanwhile; the handlers put it back
+  } standardError;
+
+  // Lifetime.cpp: SIGTERM, SIGINT and SIGHUP.
+  struct Termination {
+    int watchPipe[2] = {-1, -1};            // the signal handler writes, the watcher thread reads
+    int closePipe[2] = {-1, -1};            // the watcher thread writes, the GUI thread reads
+    std::atomic<bool> endRequested{false};  // set by the watcher thread
+  } termination;
+
+  // Lifetime.cpp: the ways out while the program runs.
+  struct Guards {
+    std::atomic<bool> loopRunning{false};  // read by message handlers on any thread
+    std::atomic<bool> exitGuarded{false};  // read by the exit() handler on any thread
+    // The actions before the crash handler, one per crash signal; written before it is
+    // installed, read by it.
+    struct sigaction crashActions[5]{};
+  } guards;
+
+  // Lifetime.cpp: Qt's messages, from any thread that logs.
+  struct Messages {
+    std::mutex mutex;  // guards the two below
+    bool holding = true;
+    std::string held;
+  } messages;
+
+  // x11/ShallowScreen.cpp: the handler before its own, set once before any window is painted.
+  struct ShallowScreen {
+    QtMessageHandler before = nullptr;
+  } shallowScreen;
 };
 
 extern QtState qtState;

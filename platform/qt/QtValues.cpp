@@ -1,7 +1,7 @@
 // Translation of the form framework's values into Qt's and back, including the key map.
 #include "QtValues.h"
 
-#include "platform/Typefaces.h"
+#include "platform/qt/decisions/Typefaces.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -3,32 +3,29 @@
 // started on the GUI thread only when an assistive technology first asks.
 #include <initguid.h>  // instantiates oleacc's GUIDs in this file
 
-#include "FormWindow.h"
+#include "FormImpl.h"
+#include "Win32State.h"
 
 #include <oleacc.h>
 
+namespace win32 {
+
 namespace {
 
-IAccPropServices* service = nullptr;
-bool started = false;
-bool comStarted = false;
-
 IAccPropServices* annotationService() {
-  if (!started) {
-    started = true;
-    comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  if (!state.annotations.started) {
+    state.annotations.started = true;
+    state.annotations.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     void* made = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_IAccPropServices, &made))) {
-      service = static_cast<IAccPropServices*>(made);
+      state.annotations.service = static_cast<IAccPropServices*>(made);
     }
   }
-  return service;
+  return state.annotations.service;
 }
 
 }  // namespace
-
-namespace win32 {
 
 void PublishAnnotation(TForm::Impl& form) {
   IAccPropServices* s = annotationService();
@@ -55,22 +52,23 @@ void PublishAnnotation(TForm::Impl& form) {
 }
 
 void WithdrawAnnotation(TForm::Impl& form) {
-  if (service == nullptr || !form.annotated) {
+  if (state.annotations.service == nullptr || !form.annotated) {
     return;
   }
   MSAAPROPID props[] = {PROPID_ACC_ROLE, PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
-  service->ClearHwndProps(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, props, 3);
+  state.annotations.service->ClearHwndProps(form.hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                            CHILDID_SELF, props, 3);
   form.annotated = false;
 }
 
 void ReleaseAnnotationService() {
-  if (service != nullptr) {
-    service->Release();
-    service = nullptr;
+  if (state.annotations.service != nullptr) {
+    state.annotations.service->Release();
+    state.annotations.service = nullptr;
   }
-  if (comStarted) {
+  if (state.annotations.comStarted) {
     CoUninitialize();
-    comStarted = false;
+    state.annotations.comStarted = false;
   }
 }
 

@@ -1,7 +1,7 @@
 // The annotations of a form's client area: kept with the form, handed to the system's dynamic
 // annotation service only once an assistive technology has asked the window for its
 // accessible object (AccPropServices.cpp), and announced on every change from then on.
-#include "FormWindow.h"
+#include "FormImpl.h"
 #include "Text.h"
 
 #include "platform/OleAcc.h"

@@ -1,7 +1,7 @@
 // DPI awareness and scaling; GetProcAddress finds what Windows 7 lacks.
 #include "Dpi.h"
 
-#include "platform/Placement.h"
+#include "platform/common/Placement.h"
 
 namespace win32 {
 

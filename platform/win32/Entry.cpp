@@ -1,7 +1,7 @@
 // Entry point of the Windows program (a wide, GUI-subsystem entry: -municode -mwindows). It
 // takes nothing from its command line. An error that ends start-up or the run (a window that
 // cannot be created) gives status 1.
-#include "FormWindow.h"
+#include "FormImpl.h"
 
 #include "app/Program.h"
 

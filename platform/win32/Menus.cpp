@@ -3,7 +3,7 @@
 
 #include "Text.h"
 
-#include "platform/Mnemonics.h"
+#include "platform/common/Mnemonics.h"
 
 namespace win32 {
 

@@ -13,7 +13,7 @@ add_library(platform_win32_logic STATIC platform/win32/Text.cpp platform/win32/M
 target_include_directories(platform_win32_logic PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform_win32_logic PUBLIC platform_common platform_win32_settings)
 
-add_library(platform_win32 STATIC platform/win32/Win32Forms.cpp
+add_library(platform_win32 STATIC platform/win32/Win32State.cpp platform/win32/Win32Forms.cpp
   platform/win32/Accessibility.cpp platform/win32/AccPropServices.cpp)
 target_link_libraries(platform_win32 PUBLIC platform_win32_logic
   PRIVATE comctl32 ole32 oleaut32 oleacc uuid)

@@ -2,9 +2,10 @@
 // procedure (paint, erase, size, keys, menu commands, activation, closing, DPI changes), the
 // About text box, and the message loop.
 #include "Dpi.h"
-#include "FormWindow.h"
+#include "FormImpl.h"
 #include "Menus.h"
 #include "Text.h"
+#include "Win32State.h"
 
 #include "platform/Ending.h"
 
@@ -19,13 +20,6 @@
 namespace {
 
 constexpr wchar_t kFormClass[] = L"PlatonicForm";
-
-// The layer's program-wide state, on the GUI thread only.
-struct Win32State {
-  HINSTANCE instance = nullptr;
-  ATOM formClass = 0;
-};
-Win32State state;
 
 // Message parameters and window data carry handles and pointers as integers.
 template <class T>
@@ -129,7 +123,7 @@ void createControls(TForm::Impl& impl) {
     DWORD style = WS_CHILD | WS_VISIBLE | ES_MULTILINE;
     style |= memo->ReadOnly ? ES_READONLY : 0;
     HWND edit = CreateWindowExW(0, L"EDIT", win32::Widen(text).c_str(), style, 0, 0, 0, 0,
-                                impl.hwnd, nullptr, state.instance, nullptr);
+                                impl.hwnd, nullptr, win32::state.forms.instance, nullptr);
     if (edit == nullptr) {
       throw std::runtime_error("the About text box could not be created");
     }
@@ -289,11 +283,10 @@ DWORD styleFor(const TForm& form, bool dialog) {
 }
 
 void reportNoContext() {
-  static bool reported = false;
-  if (reported) {
+  if (win32::state.forms.noContextReported) {
     return;
   }
-  reported = true;
+  win32::state.forms.noContextReported = true;
   constexpr char text[] = "No OpenGL context could be created; the window shows no picture.";
   std::fprintf(stderr, "platonic: %s\n", text);
   std::fflush(stderr);
@@ -355,7 +348,7 @@ HWND TForm::Handle() {
   // Created hidden at a provisional place; placed at the window's DPI once it exists.
   HWND hwnd = CreateWindowExW(0, kFormClass, win32::Widen(Caption).c_str(), styleFor(*this, dialog),
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
-                              menu, state.instance, impl_.get());
+                              menu, win32::state.forms.instance, impl_.get());
   if (hwnd == nullptr) {
     if (menu != nullptr) {
       DestroyMenu(menu);
@@ -402,22 +395,22 @@ bool TForm::Visible() const { return impl_->hwnd != nullptr && IsWindowVisible(i
 
 void TApplication::Initialize() {
   win32::BecomeDpiAware();
-  state.instance = GetModuleHandleW(nullptr);
+  win32::state.forms.instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;  // CS_OWNDC: one DC for the GL context's life
   wc.lpfnWndProc = formProc;
-  wc.hInstance = state.instance;
-  wc.hIcon = LoadIconW(state.instance, MAKEINTRESOURCEW(1));
+  wc.hInstance = win32::state.forms.instance;
+  wc.hIcon = LoadIconW(win32::state.forms.instance, MAKEINTRESOURCEW(1));
   if (wc.hIcon == nullptr) {
     wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
   }
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = kFormClass;
-  state.formClass = RegisterClassExW(&wc);
-  if (state.formClass == 0) {
+  win32::state.forms.formClass = RegisterClassExW(&wc);
+  if (win32::state.forms.formClass == 0) {
     throw std::runtime_error("the window class could not be registered");
   }
 }
@@ -437,8 +430,8 @@ void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const
 
 void TApplication::finalizeToolkit() {
   win32::ReleaseAnnotationService();
-  if (state.formClass != 0) {
-    UnregisterClassW(kFormClass, state.instance);
-    state.formClass = 0;
+  if (win32::state.forms.formClass != 0) {
+    UnregisterClassW(kFormClass, win32::state.forms.instance);
+    win32::state.forms.formClass = 0;
   }
 }

@@ -1,5 +1,5 @@
 // Where the libraries' caches go when the home cannot hold them.
-#include "platform/CacheHome.h"
+#include "platform/qt/decisions/CacheHome.h"
 
 #include <gtest/gtest.h>
 

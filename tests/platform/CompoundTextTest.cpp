@@ -1,6 +1,6 @@
 // The legacy window title's encodings: STRING for ISO 8859-1 text, COMPOUND_TEXT with
 // ISO 8859-5 for Cyrillic.
-#include "platform/CompoundText.h"
+#include "platform/qt/decisions/CompoundText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Automatic menu mnemonics for one menu level, and marking the chosen character for a toolkit.
 #include "platform/Forms.h"
-#include "platform/Mnemonics.h"
+#include "platform/common/Mnemonics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The outer rectangle of a form's window: scaled from 96 dpi, centred or at its designed place,
 // and kept wholly on the work area.
-#include "platform/Placement.h"
+#include "platform/common/Placement.h"
 
 #include <gtest/gtest.h>
 

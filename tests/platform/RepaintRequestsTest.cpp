@@ -1,7 +1,7 @@
 // Merging repaint requests, on a surface that counts its wakes and paints: requests before a
 // paint wake the GUI thread once, a request during a paint gets a paint of its own, and with a
 // second thread requesting all the time no request is left without a paint after it.
-#include "platform/RepaintRequests.h"
+#include "platform/common/RepaintRequests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The periodic timer of platform/MMSystem.cpp: a stop excludes every later tick, ticks repeat,
+// The periodic timer of platform/posix/MMSystem.cpp: a stop excludes every later tick, ticks repeat,
 // ids are distinct, bad ids and arguments are refused, slow callbacks stop cleanly. Everything
 // is asserted through counters; waits have generous timeouts and never decide a result alone.
 #include "platform/MMSystem.h"

@@ -1,5 +1,5 @@
 // Which installed family draws a designed face, and the designed face's metrics.
-#include "platform/Typefaces.h"
+#include "platform/qt/decisions/Typefaces.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // one Qt holds breaks. Xlib's header comes last: its macros (None, Bool, Status) clash with Qt's.
 #include "X11Connection.h"
 
-#include "QtState.h"
+#include "platform/qt/QtState.h"
 
-#include "platform/CompoundText.h"
+#include "platform/qt/decisions/CompoundText.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
@@ -49,14 +49,14 @@ void rememberServerAddress() {
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof address.sun_path) {
     return;
   }
-  qtState.serverAddress = address;
-  qtState.serverAddressLength =
+  qtState.x11.serverAddress = address;
+  qtState.x11.serverAddressLength =
       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length + 1);
 }
 
 // Xlib calls this when a read or write on the display fails, then exit() if it returns.
 int onLostConnection(Display* /*display*/) {
-  qtState.lostX11Connection();
+  qtState.x11.lost();
   return 0;
 }
 
@@ -107,8 +107,8 @@ bool CanOpenX11Display(std::string& refusal) {
   const bool open =
       error == 0 && screen >= 0 && screen < xcb_setup_roots_length(xcb_get_setup(connection));
   if (open) {
-    qtState.probeConnection = connection;
-    qtState.probeScreen = screen;
+    qtState.x11.probeConnection = connection;
+    qtState.x11.probeScreen = screen;
   } else {
     xcb_disconnect(connection);  // also frees a connection that failed
   }
@@ -139,10 +139,10 @@ bool CanOpenX11Display(std::string& refusal) {
 }
 
 std::string X11RootProperty(const char* name) {
-  xcb_connection_t* connection = qtState.probeConnection;
+  xcb_connection_t* connection = qtState.x11.probeConnection;
   std::string value;
   if (connection != nullptr && xcb_connection_has_error(connection) == 0) {
-    const int screen = qtState.probeScreen;
+    const int screen = qtState.x11.probeScreen;
     xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && roots.rem > 0; ++i) {
       xcb_screen_next(&roots);
@@ -168,39 +168,39 @@ std::string X11RootProperty(const char* name) {
 }
 
 void CloseX11Probe() {
-  if (qtState.probeConnection != nullptr) {
-    xcb_disconnect(qtState.probeConnection);
-    qtState.probeConnection = nullptr;
+  if (qtState.x11.probeConnection != nullptr) {
+    xcb_disconnect(qtState.x11.probeConnection);
+    qtState.x11.probeConnection = nullptr;
   }
 }
 
 void OnLostX11Connection(void (*lost)()) {
-  qtState.lostX11Connection = lost;
+  qtState.x11.lost = lost;
   // Replaces the handler Qt's xcb backend installs when it opens the display.
   XSetIOErrorHandler(onLostConnection);
-  qtState.qtConnection.store(QtX11Connection());
+  qtState.x11.qtConnection.store(QtX11Connection());
 }
 
-void ForgetX11Connection() { qtState.qtConnection.store(nullptr); }
+void ForgetX11Connection() { qtState.x11.qtConnection.store(nullptr); }
 
 bool X11ConnectionLost() {
-  xcb_connection_t* connection = qtState.qtConnection.load();
+  xcb_connection_t* connection = qtState.x11.qtConnection.load();
   return connection != nullptr && xcb_connection_has_error(connection) != 0;
 }
 
 bool X11ServerGone() {
-  if (qtState.qtConnection.load() != nullptr) {
+  if (qtState.x11.qtConnection.load() != nullptr) {
     return X11ConnectionLost();
   }
-  if (qtState.serverAddressLength == 0) {
+  if (qtState.x11.serverAddressLength == 0) {
     return false;
   }
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     return false;
   }
-  const bool refused = connect(fd, reinterpret_cast<const sockaddr*>(&qtState.serverAddress),
-                               qtState.serverAddressLength) != 0;
+  const bool refused = connect(fd, reinterpret_cast<const sockaddr*>(&qtState.x11.serverAddress),
+                               qtState.x11.serverAddressLength) != 0;
   close(fd);
   return refused;
 }

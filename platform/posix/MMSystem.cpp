@@ -1,7 +1,7 @@
 // The periodic timer over one std::thread per timer, with absolute deadlines.
-#include "MMSystem.h"
+#include "platform/MMSystem.h"
 
-#include "TickSchedule.h"
+#include "platform/posix/TickSchedule.h"
 
 #include <chrono>
 #include <condition_variable>

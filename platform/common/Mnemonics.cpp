@@ -1,7 +1,7 @@
 // Automatic mnemonics for one menu level.
 #include "Mnemonics.h"
 
-#include "Forms.h"
+#include "platform/Forms.h"
 
 #include <array>
 

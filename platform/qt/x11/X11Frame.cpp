@@ -3,11 +3,11 @@
 // what talks to X directly.)
 #include "X11Frame.h"
 
-#include "QtState.h"
-#include "X11Connection.h"
+#include "platform/qt/QtState.h"
+#include "platform/qt/x11/X11Connection.h"
 
 #include "platform/Forms.h"
-#include "platform/Placement.h"
+#include "platform/common/Placement.h"
 
 #include <QGuiApplication>
 #include <QMargins>
@@ -35,23 +35,23 @@ std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
   if (connection == nullptr) {
     return std::nullopt;
   }
-  static_assert(XCB_ATOM_NONE == 0 && sizeof(xcb_atom_t) == sizeof qtState.frameExtentsAtom);
-  if (qtState.frameExtentsAtom == XCB_ATOM_NONE) {
+  static_assert(XCB_ATOM_NONE == 0 && sizeof(xcb_atom_t) == sizeof qtState.x11.frameExtentsAtom);
+  if (qtState.x11.frameExtentsAtom == XCB_ATOM_NONE) {
     static constexpr std::string_view name = "_NET_FRAME_EXTENTS";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, name.size(), name.data()), nullptr);
     if (atom != nullptr) {
-      qtState.frameExtentsAtom = atom->atom;
+      qtState.x11.frameExtentsAtom = atom->atom;
       std::free(atom);
     }
-    if (qtState.frameExtentsAtom == XCB_ATOM_NONE) {
+    if (qtState.x11.frameExtentsAtom == XCB_ATOM_NONE) {
       return std::nullopt;
     }
   }
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection,
       xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()),
-                       qtState.frameExtentsAtom, XCB_ATOM_CARDINAL, 0, 4),
+                       qtState.x11.frameExtentsAtom, XCB_ATOM_CARDINAL, 0, 4),
       nullptr);
   std::optional<QMargins> extents;
   if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {

@@ -5,9 +5,9 @@
 // visual's masks, or colours allocated in its colour map) and put into the window.
 #include "ShallowScreen.h"
 
-#include "QtState.h"
-#include "QtValues.h"
-#include "X11Connection.h"
+#include "platform/qt/QtState.h"
+#include "platform/qt/QtValues.h"
+#include "platform/qt/x11/X11Connection.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -312,8 +312,8 @@ void quietPaintFailures(QtMsgType type, const QMessageLogContext& context, const
                                text.startsWith(QLatin1String("QWidget::paintEngine:")))) {
     return;
   }
-  if (qtState.beforeShallowScreen != nullptr) {
-    qtState.beforeShallowScreen(type, context, text);
+  if (qtState.shallowScreen.before != nullptr) {
+    qtState.shallowScreen.before(type, context, text);
   }
 }
 
@@ -324,6 +324,6 @@ void DrawWindowsOnShallowScreen() {
   if (QtX11Connection() == nullptr || screen == nullptr || screen->depth() > kShallowDepth) {
     return;
   }
-  qtState.beforeShallowScreen = qInstallMessageHandler(quietPaintFailures);
+  qtState.shallowScreen.before = qInstallMessageHandler(quietPaintFailures);
   qApp->installEventFilter(new ShallowPainter(qApp));
 }

@@ -1,5 +1,5 @@
-// What a form keeps of its native window, and the program-wide state of the Win32 layer.
-// Private to platform/win32.
+// What a form keeps of its native window (TForm::Impl), and the layer's calls between its files:
+// the form behind a window, the annotation service, the end at once. Private to platform/win32.
 #pragma once
 
 #include "platform/Forms.h"

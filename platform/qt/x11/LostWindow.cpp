@@ -3,10 +3,10 @@
 // bound to one is flushed or destroyed: the program ends before either can happen.
 #include "LostWindow.h"
 
-#include "FormWindow.h"
-#include "GlSurface.h"
-#include "Lifetime.h"
-#include "QtState.h"
+#include "platform/qt/FormWindow.h"
+#include "platform/qt/GlSurface.h"
+#include "platform/qt/Lifetime.h"
+#include "platform/qt/QtState.h"
 
 #include "platform/Forms.h"
 #include "platform/MMSystem.h"
@@ -68,7 +68,7 @@ private:
 }  // namespace
 
 void WatchMainWindow(bool running) {
-  QAbstractNativeEventFilter*& watch = qtState.mainWindowWatch;
+  QAbstractNativeEventFilter*& watch = qtState.lostWindow.watch;
   if (running && watch == nullptr) {
     watch = new MainWindowWatch;
     QCoreApplication::instance()->installNativeEventFilter(watch);

@@ -1,0 +1,7 @@
+// The one instance of the Qt layer's process-wide state.
+#include "QtState.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+
+QtState qtState;
