@@ -23,8 +23,10 @@ TEST_PACKAGES+=(dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
 # The Windows build (cross-compiled with mingw-w64) and its tests under Wine: GoogleTest's sources
 # come from googletest (TEST_PACKAGES), the X session from the end-to-end test packages. Its
 # downloads (scripts/windows.sh) need the icon packer and the installer builder too; the icon's
-# pictures are drawn with librsvg (BUILD_PACKAGES), as for Linux.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 icoutils nsis)
+# pictures are drawn with librsvg (BUILD_PACKAGES), as for Linux, and the zip is written by
+# Debian's python3.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 icoutils nsis
+  python3)
 
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
 ensure_packages() {

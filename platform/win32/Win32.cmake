@@ -22,7 +22,8 @@ target_link_libraries(platform_win32 INTERFACE opengl32 glu32 winmm gdi32 user32
 add_executable(platonic WIN32 platform/win32/Entry.cpp platform/win32/platonic.rc)
 target_include_directories(platonic PRIVATE ${CMAKE_SOURCE_DIR}/platform/win32)
 target_link_libraries(platonic PRIVATE platonic_core platform_win32 OpenGL::GL OpenGL::GLU)
-target_link_options(platonic PRIVATE -municode ${PLATONIC_WIN32_LINK})
+# No time stamp in the PE header: two builds of the same sources give the same bytes.
+target_link_options(platonic PRIVATE -municode -Wl,--no-insert-timestamp ${PLATONIC_WIN32_LINK})
 set_target_properties(platonic PROPERTIES OUTPUT_NAME platonic)
 
 # Tests: the Win32 layer's unit tests (tests/win32) and the program end to end (tests/wine),

@@ -1,0 +1,15 @@
+# Writes OUT with one line "SHA-256  NAME" for each file named after the script, as sha256sum
+# does, so that `sha256sum -c` checks them: cmake -DOUT=SUMS -P Sums.cmake FILE...
+set(lines "")
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(CMAKE_ARGV${i} STREQUAL "-P")
+    math(EXPR first "${i} + 2")
+  endif()
+endforeach()
+foreach(i RANGE ${first} ${last})
+  file(SHA256 "${CMAKE_ARGV${i}}" sum)
+  get_filename_component(name "${CMAKE_ARGV${i}}" NAME)
+  string(APPEND lines "${sum}  ${name}\n")
+endforeach()
+file(WRITE ${OUT} "${lines}")
