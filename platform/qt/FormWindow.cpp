@@ -29,6 +29,27 @@ namespace {
 // buffer beyond it costs gigabytes.
 constexpr int kLargestSide = 16384;
 
+// While an AT-SPI client listens, Qt's accessibility bridge takes every key event the window
+// system delivers to a window, asks the registry whether a screen reader wants it, and posts a
+// copy to the window once the registry answers. The menu bar has acted on Alt's press and
+// release before the bridge took them (its shortcut override and its application-wide filter
+// come first), so the copies are an Alt seen twice: when the answers come after the release,
+// as for a quick tap under load, the copied press arms the bar again and the copied release
+// leaves the navigation Alt just started. The window drops those copies; a copy is the only key
+// event a window receives that the window system did not deliver.
+class RepostedAltFilter : public QObject {
+public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+    if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || e->spontaneous()) {
+      return false;
+    }
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    return key == Qt::Key_Alt || key == Qt::Key_Meta;
+  }
+};
+
 }  // namespace
 
 FormWindow::FormWindow(TForm& form)
@@ -290,6 +311,14 @@ void FormWindow::keyPressEvent(QKeyEvent* e) { keyFromAnywhere(e); }
 bool FormWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) {
     Application.FormActivated(form_);
+  }
+  if (e->type() == QEvent::WinIdChange && windowHandle() != nullptr && form_.Menu != nullptr) {
+    const QString name = QStringLiteral("reposted Alt");
+    if (windowHandle()->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) == nullptr) {
+      auto* filter = new RepostedAltFilter(windowHandle());
+      filter->setObjectName(name);
+      windowHandle()->installEventFilter(filter);
+    }
   }
   return QMainWindow::event(e);
 }

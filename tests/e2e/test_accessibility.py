@@ -3,8 +3,10 @@
 D-Bus bus walks the program's tree, chooses menu items through their accessible action (no
 mouse, no keys), and reads the picture's name and description, which must follow every change
 and be announced, while the picture's pixels change with them. The About text is read the same
-way."""
+way. Keys typed while it listens reach the program through the accessibility bridge and must
+act once."""
 
+import ctypes
 import os
 
 import harness as H
@@ -14,6 +16,10 @@ ABOUT_FIRST_LINES = ["Демонстрационная программа по �
                      "Тема: Многогранники. Платоновы тела."]
 AREA_GAP = 0.228  # silhouette area between the small solids and the two large ones
 NAME_CHANGED = "object:property-change:accessible-name"
+# What a screen reader listens for besides: focus, states, windows and children.
+READER_EVENTS = ["focus:", "object:state-changed", "window:", "object:children-changed"]
+ALT_L = 0xFFE9  # keysym
+COLOUR_TITLE = 1
 DESCRIPTION_CHANGED = "object:property-change:accessible-description"
 
 # (menu, item, picture name, picture description, check of the pixels after the change)
@@ -24,6 +30,31 @@ CHANGES = [
      "large"),
     ("Материал", "4", "Икосаэдр", "Зеленый икосаэдр, материал 4, вращается", "glow"),
 ]
+
+
+def tap_in_one_batch(display, keysym):
+    """A key's press and release as one flush of XTest requests: the program reads both before
+    it can hear from the accessibility registry (xdotool's few milliseconds between them let a
+    quick registry answer first)."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xtst = ctypes.CDLL("libXtst.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                       ctypes.c_ulong]
+    connection = xlib.XOpenDisplay(display.encode())
+    H.self_check(bool(connection), f"cannot open {display}")
+    try:
+        code = xlib.XKeysymToKeycode(connection, keysym)
+        H.self_check(code != 0, f"no key for keysym {keysym:#x}")
+        xtst.XTestFakeKeyEvent(connection, code, 1, 0)
+        xtst.XTestFakeKeyEvent(connection, code, 0, 0)
+        xlib.XSync(connection, 0)
+    finally:
+        xlib.XCloseDisplay(connection)
 
 
 class AccessibilityTest(H.SessionTestCase):
@@ -140,6 +171,28 @@ class AccessibilityTest(H.SessionTestCase):
         H.wait_until(lambda: ("menu bar", "") not in self.focused(root),
                      what="the menu bar to let go of the focus")
         self.assertTrue(app.alive())
+
+    def test_a_quick_alt_reaches_the_menu_bar_once(self):
+        # While a client listens, Qt's bridge holds every key until the registry answers, then
+        # posts a copy; the menu bar has taken Alt from the original. A quick tap is read whole
+        # before the answers come, so a copy reaching the bar would end the navigation the tap
+        # began: Right and Down would then open nothing. Fresh starts, as a user meets it.
+        reader = lambda event: None  # noqa: E731
+        self.pyatspi.Registry.registerEventListener(reader, *READER_EVENTS)
+        self.addCleanup(self.pyatspi.Registry.deregisterEventListener, reader, *READER_EVENTS)
+        for run in range(3):
+            with self.subTest(run=run):
+                app = self.start_app()
+                try:
+                    titles = app.menu_titles()
+                    tap_in_one_batch(self.x.display, ALT_L)
+                    self.x.key("Right")
+                    self.x.key("Down")
+                    app.wait_popup()
+                    self.assertEqual(app.highlighted_title(titles), COLOUR_TITLE,
+                                     "Alt, Right, Down opened the colour menu")
+                finally:
+                    app.stop()
 
     def test_tree_actions_picture_and_about(self):
         app = self.start_app()
