@@ -1,0 +1,556 @@
+// OpenGL 1.1's fixed-function state and lighting on the CPU, in single precision and in the order
+// Mesa's fixed-function vertex program evaluates them, so that the lit colours round to the same
+// 8-bit pixels as the desktop's.
+#include "FixedFunction.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace gl11 {
+
+namespace {
+
+std::size_t index(int row, int column) {
+  return (4 * static_cast<std::size_t>(column)) + static_cast<std::size_t>(row);
+}
+float& at(Matrix& m, int row, int column) { return m[index(row, column)]; }
+float at(const Matrix& m, int row, int column) { return m[index(row, column)]; }
+
+Matrix product(const Matrix& a, const Matrix& b) {
+  Matrix p{};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      at(p, r, c) = at(a, r, 0) * at(b, 0, c) + at(a, r, 1) * at(b, 1, c) +
+                    at(a, r, 2) * at(b, 2, c) + at(a, r, 3) * at(b, 3, c);
+    }
+  }
+  return p;
+}
+
+Vec4 transform(const Matrix& m, const Vec4& v) {
+  Vec4 out{};
+  for (int r = 0; r < 4; ++r) {
+    out[static_cast<std::size_t>(r)] =
+        at(m, r, 0) * v[0] + at(m, r, 1) * v[1] + at(m, r, 2) * v[2] + at(m, r, 3) * v[3];
+  }
+  return out;
+}
+
+float dot3(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// v times the reciprocal of its length; a zero vector stays zero.
+Vec3 normalized(const Vec3& v) {
+  const float length = std::sqrt(dot3(v, v));
+  if (length == 0) {
+    return v;
+  }
+  const float inverse = 1 / length;
+  return {v[0] * inverse, v[1] * inverse, v[2] * inverse};
+}
+
+Vec4 times(const Vec4& a, const Vec4& b) {
+  return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]};
+}
+
+// acc + k * v, channel by channel.
+void addScaled(Vec4& acc, float k, const Vec4& v) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    acc[i] = k * v[i] + acc[i];
+  }
+}
+
+float clamped(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+Vec4 fourFloats(const float* p) { return {p[0], p[1], p[2], p[3]}; }
+
+// Inverse of the upper-left 3x3 block by its adjugate; a singular block gives zero.
+std::array<float, 9> inverse3(const Matrix& m) {
+  const float a = at(m, 0, 0);
+  const float b = at(m, 0, 1);
+  const float c = at(m, 0, 2);
+  const float d = at(m, 1, 0);
+  const float e = at(m, 1, 1);
+  const float f = at(m, 1, 2);
+  const float g = at(m, 2, 0);
+  const float h = at(m, 2, 1);
+  const float i = at(m, 2, 2);
+  const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  if (det == 0) {
+    return {};
+  }
+  const float k = 1 / det;
+  // Row-major: element (row r, column c) at 3 * r + c.
+  return {(e * i - f * h) * k, (c * h - b * i) * k, (b * f - c * e) * k,
+          (f * g - d * i) * k, (a * i - c * g) * k, (c * d - a * f) * k,
+          (d * h - e * g) * k, (b * g - a * h) * k, (a * e - b * d) * k};
+}
+
+}  // namespace
+
+void FixedFunction::fail(GLenum error) {
+  if (error_ == GL_NO_ERROR) {
+    error_ = error;
+  }
+}
+
+GLenum FixedFunction::takeError() {
+  const GLenum error = error_;
+  error_ = GL_NO_ERROR;
+  return error;
+}
+
+bool FixedFunction::outsideBeginEnd() {
+  if (inside_) {
+    fail(GL_INVALID_OPERATION);
+    return false;
+  }
+  return true;
+}
+
+void FixedFunction::setEnabled(GLenum cap, bool on) {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + kLights) {
+    lights_[cap - GL_LIGHT0].enabled = on;
+    return;
+  }
+  switch (cap) {
+  case GL_LIGHTING: lighting_ = on; break;
+  case GL_DEPTH_TEST: frame_.depthTest = on; break;
+  case GL_NORMALIZE: normalize_ = on; break;
+  case GL_COLOR_MATERIAL:
+    colourMaterial_ = on;
+    trackColour();
+    break;
+  default: fail(GL_INVALID_ENUM); break;
+  }
+}
+
+bool FixedFunction::isEnabled(GLenum cap) const {
+  if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + kLights) {
+    return lights_[cap - GL_LIGHT0].enabled;
+  }
+  switch (cap) {
+  case GL_LIGHTING: return lighting_;
+  case GL_DEPTH_TEST: return frame_.depthTest;
+  case GL_NORMALIZE: return normalize_;
+  case GL_COLOR_MATERIAL: return colourMaterial_;
+  default: return false;
+  }
+}
+
+void FixedFunction::matrixMode(GLenum mode) {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  if (mode != GL_MODELVIEW && mode != GL_PROJECTION) {
+    fail(GL_INVALID_ENUM);
+    return;
+  }
+  matrixMode_ = mode;
+}
+
+Matrix& FixedFunction::current() {
+  return matrixMode_ == GL_MODELVIEW ? modelview_.back().m : projection_.back();
+}
+
+void FixedFunction::multiply(const Matrix& m, Kind kind) {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  Matrix& top = current();
+  top = product(top, m);
+  if (matrixMode_ == GL_MODELVIEW) {
+    Modelview& mv = modelview_.back();
+    mv.anglePreserving = mv.anglePreserving && kind != Kind::kGeneral;
+    mv.scaled = mv.scaled || kind == Kind::kUniformScale;
+  }
+}
+
+void FixedFunction::loadIdentity() {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  if (matrixMode_ == GL_MODELVIEW) {
+    modelview_.back() = Modelview{};
+  } else {
+    projection_.back() = kIdentity;
+  }
+}
+
+void FixedFunction::multMatrix(const Matrix& m) { multiply(m, Kind::kGeneral); }
+
+void FixedFunction::translate(float x, float y, float z) {
+  Matrix t = kIdentity;
+  at(t, 0, 3) = x;
+  at(t, 1, 3) = y;
+  at(t, 2, 3) = z;
+  multiply(t, Kind::kRigid);
+}
+
+void FixedFunction::rotate(float angle, float x, float y, float z) {
+  // The sine and cosine of the angle converted to radians in double, as Mesa takes them.
+  const auto radians = static_cast<float>(angle * std::numbers::pi / 180.0);
+  const float s = std::sin(radians);
+  const float c = std::cos(radians);
+  Matrix r = kIdentity;
+  // About a coordinate axis the untouched entries stay exactly 0 and 1.
+  if (x == 0 && y == 0 && z != 0) {
+    const float sz = z < 0 ? -s : s;
+    at(r, 0, 0) = c;
+    at(r, 1, 1) = c;
+    at(r, 0, 1) = -sz;
+    at(r, 1, 0) = sz;
+  } else if (x == 0 && z == 0 && y != 0) {
+    const float sy = y < 0 ? -s : s;
+    at(r, 0, 0) = c;
+    at(r, 2, 2) = c;
+    at(r, 0, 2) = sy;
+    at(r, 2, 0) = -sy;
+  } else if (y == 0 && z == 0 && x != 0) {
+    const float sx = x < 0 ? -s : s;
+    at(r, 1, 1) = c;
+    at(r, 2, 2) = c;
+    at(r, 1, 2) = -sx;
+    at(r, 2, 1) = sx;
+  } else {
+    const Vec3 axis = normalized({x, y, z});
+    if (axis == Vec3{0, 0, 0}) {
+      return;  // no axis: GL leaves the matrix as it was
+    }
+    const auto [u, v, w] = axis;
+    const float k = 1 - c;
+    at(r, 0, 0) = k * u * u + c;
+    at(r, 0, 1) = k * u * v - w * s;
+    at(r, 0, 2) = k * w * u + v * s;
+    at(r, 1, 0) = k * u * v + w * s;
+    at(r, 1, 1) = k * v * v + c;
+    at(r, 1, 2) = k * v * w - u * s;
+    at(r, 2, 0) = k * w * u - v * s;
+    at(r, 2, 1) = k * v * w + u * s;
+    at(r, 2, 2) = k * w * w + c;
+  }
+  multiply(r, Kind::kRigid);
+}
+
+void FixedFunction::scale(float x, float y, float z) {
+  Matrix m = kIdentity;
+  at(m, 0, 0) = x;
+  at(m, 1, 1) = y;
+  at(m, 2, 2) = z;
+  multiply(m, x == y && y == z ? Kind::kUniformScale : Kind::kGeneral);
+}
+
+void FixedFunction::perspective(double fovy, double aspect, double zNear, double zFar) {
+  // Computed in double and multiplied in as floats, as gluPerspective's glMultMatrixd is; a
+  // degenerate frustum changes nothing.
+  const double half = fovy / 2 * std::numbers::pi / 180;
+  const double depth = zFar - zNear;
+  const double sine = std::sin(half);
+  if (depth == 0 || sine == 0 || aspect == 0) {
+    return;
+  }
+  const double cotangent = std::cos(half) / sine;
+  Matrix p{};
+  at(p, 0, 0) = static_cast<float>(cotangent / aspect);
+  at(p, 1, 1) = static_cast<float>(cotangent);
+  at(p, 2, 2) = static_cast<float>(-(zFar + zNear) / depth);
+  at(p, 3, 2) = -1;
+  at(p, 2, 3) = static_cast<float>(-2 * zNear * zFar / depth);
+  multiply(p, Kind::kGeneral);
+}
+
+void FixedFunction::pushMatrix() {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  if (matrixMode_ == GL_MODELVIEW) {
+    if (modelview_.size() == kModelviewDepth) {
+      fail(GL_STACK_OVERFLOW);
+      return;
+    }
+    modelview_.push_back(modelview_.back());
+  } else {
+    if (projection_.size() == kProjectionDepth) {
+      fail(GL_STACK_OVERFLOW);
+      return;
+    }
+    projection_.push_back(projection_.back());
+  }
+}
+
+void FixedFunction::popMatrix() {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  if (matrixMode_ == GL_MODELVIEW ? modelview_.size() == 1 : projection_.size() == 1) {
+    fail(GL_STACK_UNDERFLOW);
+    return;
+  }
+  if (matrixMode_ == GL_MODELVIEW) {
+    modelview_.pop_back();
+  } else {
+    projection_.pop_back();
+  }
+}
+
+void FixedFunction::viewport(int x, int y, int width, int height) {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  if (width < 0 || height < 0) {
+    fail(GL_INVALID_VALUE);
+    return;
+  }
+  frame_.viewport = {x, y, width, height};
+}
+
+void FixedFunction::clearColour(float r, float g, float b, float a) {
+  if (outsideBeginEnd()) {
+    frame_.clearColour = {clamped(r), clamped(g), clamped(b), clamped(a)};
+  }
+}
+
+void FixedFunction::clear(GLbitfield mask) {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  constexpr GLbitfield kBuffers =
+      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT;
+  if ((mask & ~kBuffers) != 0) {
+    fail(GL_INVALID_VALUE);
+    return;
+  }
+  // There are no stencil or accumulation buffers to clear.
+  frame_.clearMask |= mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
+    frame_.triangles.clear();
+  }
+}
+
+void FixedFunction::light(GLenum light, GLenum pname, const float* params) {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  if (light < GL_LIGHT0 || light >= GL_LIGHT0 + kLights) {
+    fail(GL_INVALID_ENUM);
+    return;
+  }
+  Light& l = lights_[light - GL_LIGHT0];
+  switch (pname) {
+  case GL_AMBIENT: l.ambient = fourFloats(params); break;
+  case GL_DIFFUSE: l.diffuse = fourFloats(params); break;
+  case GL_SPECULAR: l.specular = fourFloats(params); break;
+  case GL_POSITION: l.position = transform(modelview(), fourFloats(params)); break;
+  // Spot lights and attenuation are left out: the scene's light is directional.
+  default: fail(GL_INVALID_ENUM); break;
+  }
+}
+
+void FixedFunction::material(GLenum face, GLenum pname, const float* params) {
+  if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) {
+    fail(GL_INVALID_ENUM);
+    return;
+  }
+  if (pname == GL_SHININESS && (params[0] < 0 || params[0] > 128)) {
+    fail(GL_INVALID_VALUE);
+    return;
+  }
+  const bool tracksFront = colourMaterial_ && colourMaterialFace_ != GL_BACK;
+  const auto tracked = [&](GLenum property) {
+    return tracksFront && (colourMaterialMode_ == property ||
+                           (colourMaterialMode_ == GL_AMBIENT_AND_DIFFUSE &&
+                            (property == GL_AMBIENT || property == GL_DIFFUSE)));
+  };
+  const auto set = [&](GLenum property, Vec4& field) {
+    if (!tracked(property)) {
+      field = fourFloats(params);
+    }
+  };
+  // Only the front material lights anything; the back one is accepted and not kept.
+  Material scratch;
+  Material& m = face == GL_BACK ? scratch : front_;
+  switch (pname) {
+  case GL_AMBIENT: set(GL_AMBIENT, m.ambient); break;
+  case GL_DIFFUSE: set(GL_DIFFUSE, m.diffuse); break;
+  case GL_SPECULAR: set(GL_SPECULAR, m.specular); break;
+  case GL_EMISSION: set(GL_EMISSION, m.emission); break;
+  case GL_AMBIENT_AND_DIFFUSE:
+    set(GL_AMBIENT, m.ambient);
+    set(GL_DIFFUSE, m.diffuse);
+    break;
+  case GL_SHININESS: m.shininess = params[0]; break;
+  default: fail(GL_INVALID_ENUM); break;
+  }
+}
+
+void FixedFunction::colourMaterial(GLenum face, GLenum mode) {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  const bool faceKnown = face == GL_FRONT || face == GL_BACK || face == GL_FRONT_AND_BACK;
+  const bool modeKnown = mode == GL_AMBIENT || mode == GL_DIFFUSE || mode == GL_SPECULAR ||
+                         mode == GL_EMISSION || mode == GL_AMBIENT_AND_DIFFUSE;
+  if (!faceKnown || !modeKnown) {
+    fail(GL_INVALID_ENUM);
+    return;
+  }
+  colourMaterialFace_ = face;
+  colourMaterialMode_ = mode;
+  trackColour();
+}
+
+void FixedFunction::trackColour() {
+  if (!colourMaterial_ || colourMaterialFace_ == GL_BACK) {
+    return;
+  }
+  switch (colourMaterialMode_) {
+  case GL_AMBIENT: front_.ambient = colour_; break;
+  case GL_DIFFUSE: front_.diffuse = colour_; break;
+  case GL_SPECULAR: front_.specular = colour_; break;
+  case GL_EMISSION: front_.emission = colour_; break;
+  default:
+    front_.ambient = colour_;
+    front_.diffuse = colour_;
+    break;
+  }
+}
+
+void FixedFunction::colour(float r, float g, float b, float a) {
+  colour_ = {r, g, b, a};
+  trackColour();
+}
+
+void FixedFunction::normal(float x, float y, float z) { normal_ = {x, y, z}; }
+
+void FixedFunction::begin(GLenum mode) {
+  if (!outsideBeginEnd()) {
+    return;
+  }
+  if (mode != GL_TRIANGLES && mode != GL_QUADS && mode != GL_TRIANGLE_FAN) {
+    fail(GL_INVALID_ENUM);
+    return;
+  }
+  inside_ = true;
+  mode_ = mode;
+  primitive_.clear();
+}
+
+Vec3 FixedFunction::eyeNormal() const {
+  // By the inverse transpose of the modelview's upper 3x3, inverted as Mesa inverts it.
+  const Modelview& mv = modelview_.back();
+  const Matrix& m = mv.m;
+  const auto& [nx, ny, nz] = normal_;
+  Vec3 n{};
+  if (mv.anglePreserving) {
+    float k = 1;
+    if (mv.scaled) {
+      const float s =
+          at(m, 0, 0) * at(m, 0, 0) + at(m, 0, 1) * at(m, 0, 1) + at(m, 0, 2) * at(m, 0, 2);
+      k = s == 0 ? 0 : 1 / s;
+    }
+    for (int r = 0; r < 3; ++r) {
+      n[static_cast<std::size_t>(r)] =
+          k * at(m, r, 0) * nx + k * at(m, r, 1) * ny + k * at(m, r, 2) * nz;
+    }
+  } else {
+    const std::array<float, 9> inv = inverse3(m);
+    for (std::size_t r = 0; r < 3; ++r) {
+      n[r] = inv[r] * nx + inv[3 + r] * ny + inv[6 + r] * nz;
+    }
+  }
+  return normalize_ ? normalized(n) : n;
+}
+
+Vec4 FixedFunction::lit(const Vec3& n, const Vec4& eye) const {
+  const Material& m = front_;
+  Vec4 c{sceneAmbient_[0] * m.ambient[0] + m.emission[0],
+         sceneAmbient_[1] * m.ambient[1] + m.emission[1],
+         sceneAmbient_[2] * m.ambient[2] + m.emission[2], 0};
+  for (const Light& l : lights_) {
+    if (!l.enabled) {
+      continue;
+    }
+    Vec3 toLight{};
+    if (l.position[3] == 0) {
+      toLight = normalized({l.position[0], l.position[1], l.position[2]});
+    } else {
+      const auto part = [&](std::size_t i) {
+        return l.position[i] / l.position[3] - eye[i] / eye[3];
+      };
+      toLight = normalized({part(0), part(1), part(2)});
+    }
+    // The viewer is at infinity: the half vector lies between the light and +z.
+    const Vec3 half = normalized({toLight[0], toLight[1], toLight[2] + 1});
+    const float diffuse = dot3(n, toLight);
+    const float facing = diffuse > 0 ? diffuse : 0;
+    float highlight = 0;
+    if (diffuse > 0) {
+      // 0^0 is 1; any other power of a non-positive cosine is 0.
+      const float cosine = dot3(n, half);
+      highlight = m.shininess == 0 ? 1 : (cosine > 0 ? std::pow(cosine, m.shininess) : 0);
+    }
+    addScaled(c, 1, times(l.ambient, m.ambient));
+    addScaled(c, facing, times(l.diffuse, m.diffuse));
+    addScaled(c, highlight, times(l.specular, m.specular));
+  }
+  return {clamped(c[0]), clamped(c[1]), clamped(c[2]), clamped(m.diffuse[3])};
+}
+
+void FixedFunction::vertex(float x, float y, float z) {
+  if (!inside_) {
+    return;  // a vertex outside glBegin/glEnd draws nothing
+  }
+  const Vec4 object{x, y, z, 1};
+  const Vec4 eye = transform(modelview(), object);
+  FrameVertex v{transform(projection(), eye), {}};
+  if (lighting_) {
+    v.colour = lit(eyeNormal(), eye);
+  } else {
+    v.colour = {clamped(colour_[0]), clamped(colour_[1]), clamped(colour_[2]), clamped(colour_[3])};
+  }
+  primitive_.push_back(v);
+}
+
+void FixedFunction::end() {
+  if (!inside_) {
+    fail(GL_INVALID_OPERATION);
+    return;
+  }
+  inside_ = false;
+  auto& out = frame_.triangles;
+  const auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+    out.push_back(primitive_[a]);
+    out.push_back(primitive_[b]);
+    out.push_back(primitive_[c]);
+  };
+  // Vertices that complete no primitive are dropped.
+  const std::size_t n = primitive_.size();
+  switch (mode_) {
+  case GL_TRIANGLES:
+    for (std::size_t i = 0; i + 3 <= n; i += 3) {
+      triangle(i, i + 1, i + 2);
+    }
+    break;
+  case GL_QUADS:
+    for (std::size_t i = 0; i + 4 <= n; i += 4) {
+      triangle(i, i + 1, i + 2);
+      triangle(i, i + 2, i + 3);
+    }
+    break;
+  default:  // GL_TRIANGLE_FAN
+    for (std::size_t i = 1; i + 2 <= n; ++i) {
+      triangle(0, i, i + 1);
+    }
+    break;
+  }
+  primitive_.clear();
+}
+
+void FixedFunction::startFrame() {
+  frame_.triangles.clear();
+  frame_.clearMask = 0;
+}
+
+}  // namespace gl11
