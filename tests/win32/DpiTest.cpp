@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct ScaleCase {
@@ -33,6 +35,8 @@ struct PlaceCase {
   UINT dpi;
   RECT outer;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
 
 class Place : public testing::TestWithParam<PlaceCase> {};
 
@@ -70,6 +74,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0, 2048, 1536},
                   192,
                   {714, 527, 1334, 1009}},
+        // At 125 % and 150 %, ratios that are not whole numbers: each length rounded to nearest
+        // (387.5, 301.25; 465, 361.5), then centred.
+        PlaceCase{"MainAt120",
+                  240,
+                  124,
+                  310,
+                  241,
+                  true,
+                  {0, 0, 1024, 768},
+                  {0, 0, 1024, 768},
+                  120,
+                  {318, 233, 706, 534}},
+        PlaceCase{"MainAt144",
+                  240,
+                  124,
+                  310,
+                  241,
+                  true,
+                  {0, 0, 1920, 1080},
+                  {0, 0, 1920, 1040},
+                  144,
+                  {727, 359, 1192, 721}},
         // On a second monitor to the right of the first.
         PlaceCase{"MainOnSecondMonitor",
                   240,
@@ -125,6 +151,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0, 2048, 1536},
                   192,
                   {384, 266, 984, 526}},
+        // 166.25 and 162.5 at 120 dpi, 199.5 at 144 dpi.
+        PlaceCase{"AboutAt120",
+                  192,
+                  133,
+                  300,
+                  130,
+                  false,
+                  {0, 0, 1024, 768},
+                  {0, 0, 1024, 728},
+                  120,
+                  {240, 166, 615, 329}},
+        PlaceCase{"AboutAt144",
+                  192,
+                  133,
+                  300,
+                  130,
+                  false,
+                  {0, 0, 1920, 1080},
+                  {0, 0, 1920, 1040},
+                  144,
+                  {288, 200, 738, 395}},
         // At 288 dpi on a small screen its designed place puts its far corner past the work
         // area (above a taskbar): it moves in, whole.
         PlaceCase{"AboutAt288OnSmallScreen",
