@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace {
 using gl11::FixedFunction;
 using gl11::Vec3;
 using gl11::Vec4;
+
+// Table cases print as their names in failure messages.
+template <class Case>
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 constexpr float kTolerance = 1e-6F;
 const float kRoot2 = std::sqrt(2.0F);

@@ -1,0 +1,137 @@
+// The WebGL 1 presenter: one program that passes clip coordinates and colours through, one
+// streamed vertex buffer. It calls WebGL by emscripten's emscripten_gl* names, since the gl*
+// names belong to platform/web/Gl.cpp.
+#include "WebGlPresenter.h"
+
+#include "FixedFunction.h"
+
+#include <webgl/webgl1.h>
+
+#include <cstddef>
+
+namespace {
+
+constexpr const char* kVertexShader = R"(
+attribute vec4 clip;
+attribute vec4 colour;
+varying vec4 shade;
+void main() {
+  gl_Position = clip;
+  shade = colour;
+})";
+
+constexpr const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec4 shade;
+void main() {
+  gl_FragColor = shade;
+})";
+
+constexpr GLuint kClipAttribute = 0;
+constexpr GLuint kColourAttribute = 1;
+
+struct Presenter {
+  GLuint program = 0;
+  GLuint buffer = 0;
+};
+Presenter presenter;
+
+GLuint compile(GLenum type, const char* source) {
+  const GLuint shader = emscripten_glCreateShader(type);
+  emscripten_glShaderSource(shader, 1, &source, nullptr);
+  emscripten_glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled != GL_TRUE) {
+    emscripten_glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+// GL takes an offset into the bound buffer in a pointer's place.
+const void* bufferOffset(std::size_t offset) {
+  return reinterpret_cast<const void*>(offset);  // NOLINT(performance-no-int-to-ptr)
+}
+
+}  // namespace
+
+bool CreatePresenter() {
+  ReleasePresenter();
+  const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vertex == 0 || fragment == 0) {
+    emscripten_glDeleteShader(vertex);
+    emscripten_glDeleteShader(fragment);
+    return false;
+  }
+  const GLuint program = emscripten_glCreateProgram();
+  emscripten_glAttachShader(program, vertex);
+  emscripten_glAttachShader(program, fragment);
+  emscripten_glBindAttribLocation(program, kClipAttribute, "clip");
+  emscripten_glBindAttribLocation(program, kColourAttribute, "colour");
+  emscripten_glLinkProgram(program);
+  // The program keeps the shaders it was linked from.
+  emscripten_glDeleteShader(vertex);
+  emscripten_glDeleteShader(fragment);
+  GLint linked = GL_FALSE;
+  emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) {
+    emscripten_glDeleteProgram(program);
+    return false;
+  }
+  presenter.program = program;
+  emscripten_glGenBuffers(1, &presenter.buffer);
+  emscripten_glUseProgram(program);
+  emscripten_glBindBuffer(GL_ARRAY_BUFFER, presenter.buffer);
+  constexpr auto stride = static_cast<GLsizei>(sizeof(gl11::FrameVertex));
+  emscripten_glVertexAttribPointer(kClipAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                                   bufferOffset(offsetof(gl11::FrameVertex, clip)));
+  emscripten_glVertexAttribPointer(kColourAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                                   bufferOffset(offsetof(gl11::FrameVertex, colour)));
+  emscripten_glEnableVertexAttribArray(kClipAttribute);
+  emscripten_glEnableVertexAttribArray(kColourAttribute);
+  emscripten_glDepthFunc(GL_LESS);
+  return true;
+}
+
+void PresentFrame() {
+  gl11::FixedFunction& gl = gl11::CurrentContext();
+  const gl11::Frame& frame = gl.frame();
+  if (presenter.program != 0) {
+    const gl11::Viewport& vp = frame.viewport;
+    emscripten_glViewport(vp.x, vp.y, vp.width, vp.height);
+    if (frame.clearMask != 0) {
+      const gl11::Vec4& c = frame.clearColour;
+      emscripten_glClearColor(c[0], c[1], c[2], c[3]);
+      emscripten_glClear(frame.clearMask);
+    }
+    if (frame.depthTest) {
+      emscripten_glEnable(GL_DEPTH_TEST);
+    } else {
+      emscripten_glDisable(GL_DEPTH_TEST);
+    }
+    if (!frame.triangles.empty()) {
+      emscripten_glBufferData(
+          GL_ARRAY_BUFFER,
+          static_cast<GLsizeiptr>(frame.triangles.size() * sizeof(gl11::FrameVertex)),
+          frame.triangles.data(), GL_STREAM_DRAW);
+      emscripten_glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.triangles.size()));
+    }
+  }
+  gl.startFrame();
+}
+
+void ReleasePresenter() {
+  if (presenter.buffer != 0) {
+    emscripten_glDeleteBuffers(1, &presenter.buffer);
+  }
+  if (presenter.program != 0) {
+    emscripten_glDeleteProgram(presenter.program);
+  }
+  presenter = {};
+}
