@@ -1,7 +1,7 @@
 // The periodic timer over one std::thread per timer, with absolute deadlines.
 #include "platform/MMSystem.h"
 
-#include "platform/posix/TickSchedule.h"
+#include "platform/common/TickSchedule.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 // The periodic timer's schedule against a fake clock: missed ticks are caught up on the grid,
 // and a timer that fell more than the catch-up limit behind starts a new grid one period from
 // now instead of bursting. Time here is plain numbers, so nothing depends on how fast this runs.
-#include "platform/posix/TickSchedule.h"
+#include "platform/common/TickSchedule.h"
 
 #include <gtest/gtest.h>
 
