@@ -19,6 +19,9 @@ TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-u
 # as most X11 desktops have it, starts a bus for a display when a program has none: the tests
 # see what that leaves behind.
 TEST_PACKAGES+=(dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
+# The browser version's page in headless Chromium (WebGL on its bundled SwiftShader), driven
+# through chromedriver from Python.
+TEST_PACKAGES+=(chromium chromium-driver python3-selenium)
 
 # The Windows build (cross-compiled with mingw-w64) and its tests under Wine: GoogleTest's sources
 # come from googletest (TEST_PACKAGES), the X session from the end-to-end test packages. Its
@@ -27,10 +30,6 @@ TEST_PACKAGES+=(dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
 # Debian's python3.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 icoutils nsis
   python3)
-
-# The browser build (scripts/web.sh): Debian's emscripten (its clang, lld, binaryen and Node.js
-# come with it), ninja, and the icons drawn with librsvg.
-WEB_PACKAGES=(emscripten ninja-build librsvg2-bin python3)
 
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
 ensure_packages() {

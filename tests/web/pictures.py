@@ -1,0 +1,213 @@
+"""Pictures of the page and the Mesa references they are held against: PNG screenshots decoded,
+the reference tool (web_reference) run for a state and a range of poses, and the comparison of
+the interior pixels of faces and background.
+
+The page's flat-shaded faces are each one colour, on SwiftShader as on llvmpipe; only their
+edges may differ between the two rasterizers. So a reference pixel counts when the square of
+radius INTERIOR around it is one colour in the reference; those pixels must match the page's
+within TOLERANCE per channel.
+"""
+
+import json
+import os
+import struct
+import subprocess
+import tempfile
+import zlib
+
+from harness.images import CLEAR_RGB, Image, parse_ppm
+
+INTERIOR = 2     # pixels: the radius of the one-colour square around a compared pixel
+TOLERANCE = 4    # per channel, 8-bit
+MISMATCH = 0.005  # the share of compared pixels allowed outside the tolerance
+MIN_FACE = 300   # compared face pixels a picture must have, so an empty one cannot pass
+STEP = 0.1       # degrees per tick, about each axis
+
+
+def decode_png(blob):
+    """An Image from an 8-bit, non-interlaced RGB or RGBA PNG, as Chromium writes screenshots."""
+    if blob[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos = 8
+    idat = []
+    width = height = channels = None
+    while pos < len(blob):
+        length, kind = struct.unpack(">I4s", blob[pos:pos + 8])
+        body = blob[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            channels = {2: 3, 6: 4}.get(colour)
+            if depth != 8 or channels is None or interlace:
+                raise ValueError(f"unsupported PNG: depth {depth}, colour type {colour}")
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(b"".join(idat))
+    stride = width * channels
+    out = bytearray()
+    prev = bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind = raw[start]
+        line = bytearray(raw[start + 1:start + 1 + stride])
+        if kind == 1:
+            for i in range(channels, stride):
+                line[i] = (line[i] + line[i - channels]) & 0xFF
+        elif kind == 2:
+            line = bytearray((a + b) & 0xFF for a, b in zip(line, prev))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 0xFF
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - channels] if i >= channels else 0
+                b = prev[i]
+                c = prev[i - channels] if i >= channels else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 0xFF
+        elif kind != 0:
+            raise ValueError(f"bad PNG filter {kind}")
+        prev = line
+        if channels == 4:
+            del line[3::4]
+        out += line
+    return Image(width, height, bytes(out))
+
+
+def is_clear(p, tol=1):
+    return all(abs(a - b) <= tol for a, b in zip(p, CLEAR_RGB))
+
+
+class Reference:
+    """The Mesa pictures of one state: the menu commands `clicks` ("Цвет/Зеленый", in the order
+    the user gave them) at a canvas size, for each pose asked."""
+
+    def __init__(self, tool, width, height, clicks=()):
+        self.tool = tool
+        self.width = width
+        self.height = height
+        self.clicks = list(clicks)
+
+    def render(self, poses):
+        """[(pose, Image)] for the (angleX, angleY) poses, and the picture's name and
+        description as the desktop window gives them."""
+        with tempfile.TemporaryDirectory(prefix="platonic-ref-") as out:
+            args = [self.tool, "--size", f"{self.width}x{self.height}", "--out", out]
+            for click in self.clicks:
+                args += ["--click", click]
+            for ax, ay in poses:
+                args += ["--pose", f"{ax:.4f},{ay:.4f}"]
+            run = subprocess.run(args, capture_output=True, check=False)
+            if run.returncode != 0:
+                raise RuntimeError(f"web_reference failed: {run.stderr.decode(errors='replace')}")
+            result = json.loads(run.stdout)
+            images = []
+            for path in result["files"]:
+                with open(path, "rb") as f:
+                    images.append(parse_ppm(f.read()))
+        return list(zip(poses, images)), result["name"], result["description"]
+
+    def text(self):
+        """The accessible name and description of the state, as the desktop window has them."""
+        _, name, description = self.render([(0.0, 0.0)])
+        return name, description
+
+
+def poses_between(before, after, back=5):
+    """The poses a frame shown between two readings of the hook may have: from `back` ticks
+    before the first reading's to the second's, one tick apart. A reading is (ticks, angleX,
+    angleY)."""
+    ticks0, ax0, ay0 = before
+    ticks1 = after[0]
+    poses = []
+    for k in range(-back, max(0, ticks1 - ticks0) + 1):
+        ax, ay = ax0 + k * STEP, ay0 + k * STEP
+        poses.append((ax % 360.0 if ax > 360 else max(ax, 0.0),
+                      ay % 360.0 if ay > 360 else max(ay, 0.0)))
+    return poses
+
+
+def interior(image, radius=INTERIOR, grid=1):
+    """{(x, y): rgb} of the pixels (on a grid of that pitch) whose square of `radius` is all one
+    colour, and how many of them belong to the model (are not the clear colour)."""
+    w, h, d = image.width, image.height, image.data
+    span = 2 * radius + 1
+    pixels = {}
+    face = 0
+    for y in range(radius, h - radius, grid):
+        for x in range(radius, w - radius, grid):
+            j = 3 * (w * y + x)
+            px = d[j:j + 3]
+            run = px * span
+            if all(d[3 * (w * yy + x - radius):3 * (w * yy + x + radius + 1)] == run
+                   for yy in range(y - radius, y + radius + 1)):
+                pixels[(x, y)] = tuple(px)
+                if not is_clear(px):
+                    face += 1
+    return pixels, face
+
+
+def mismatches(shot, pixels, tol=TOLERANCE):
+    """The compared pixels where the shot differs by more than `tol`, as
+    [(x, y, expected, got)]."""
+    out = []
+    w, d = shot.width, shot.data
+    for (x, y), want in pixels.items():
+        j = 3 * (w * y + x)
+        got = (d[j], d[j + 1], d[j + 2])
+        if any(abs(a - b) > tol for a, b in zip(want, got)):
+            out.append((x, y, want, got))
+    return out
+
+
+class Match:
+    """How a shot compares with the best of its candidate references."""
+
+    def __init__(self, pose, compared, face, bad):
+        self.pose = pose
+        self.compared = compared
+        self.face = face
+        self.bad = bad
+
+    @property
+    def ok(self):
+        return self.face >= MIN_FACE and len(self.bad) <= MISMATCH * self.compared
+
+    def __str__(self):
+        sample = ", ".join(f"({x},{y}) want {w} got {g}" for x, y, w, g in self.bad[:6])
+        return (f"pose {self.pose[0]:.1f},{self.pose[1]:.1f}: {len(self.bad)} of "
+                f"{self.compared} interior pixels off by more than {TOLERANCE} "
+                f"({self.face} of them on faces; at least {MIN_FACE} needed) {sample}")
+
+
+def best_match(shot, candidates):
+    """The candidate (pose, Image) whose interior pixels the shot matches best. A coarse pass
+    over a grid of every 4th pixel picks the two closest; they are then compared in full."""
+    for _, ref in candidates:
+        if (ref.width, ref.height) != (shot.width, shot.height):
+            raise AssertionError(f"shot is {shot.width}x{shot.height}, reference "
+                                 f"{ref.width}x{ref.height}")
+    scored = []
+    for pose, ref in candidates:
+        pixels, _ = interior(ref, grid=4)
+        scored.append((len(mismatches(shot, pixels)) / max(1, len(pixels)), pose, ref))
+    scored.sort(key=lambda s: s[0])
+    best = None
+    for _, pose, ref in scored[:2]:
+        pixels, face = interior(ref)
+        m = Match(pose, len(pixels), face, mismatches(shot, pixels))
+        if best is None or len(m.bad) < len(best.bad):
+            best = m
+    return best
+
+
+def save_ppm(image, path):
+    """Writes an Image as binary PPM (for a failing test's evidence)."""
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (image.width, image.height) + image.data)

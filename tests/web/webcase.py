@@ -1,0 +1,164 @@
+"""The base class of the browser tests and the entry point of every test file.
+
+    test_xxx.py --web build/web --reference build/test/tests/web_reference --page served|file
+                [--out DIR] [unittest args]
+
+--page says where the page comes from: `served` unpacks build/web's zip and serves it over
+loopback, `file` opens build/web/platonic.html from file://. --out keeps a failing picture and
+its reference as PPM files. Each test class gets one browser (a fresh profile); each test opens
+the page anew and, at its end, finds no error in the page's console.
+"""
+
+import argparse
+import os
+import sys
+import unittest
+
+import browser as B
+import pictures as P
+
+# The menus as the desktop has them.
+BAR = ["Платон", "Цвет", "Материал", "О программе..."]
+SOLIDS = ["Тетраэдр", "Гексаэдр", "Октаэдр", "Додекаэдр", "Икосаэдр"]
+COLOURS = ["Красный", "Оранжевый", "Желтый", "Зеленый", "Голубой", "Синий", "Фиолетовый"]
+MATERIALS = ["1", "2", "3", "4", "5", "6", "7"]
+MENUS = {"Платон": SOLIDS, "Цвет": COLOURS, "Материал": MATERIALS}
+
+ITEM_ROLES = ("menuitem", "menuitemradio", "menuitemcheckbox")
+
+CONFIG = argparse.Namespace(web=None, reference=None, page=None, out=None)
+
+
+def main():
+    """Entry point of every test file: takes the build's paths and the page's place from the
+    command line, runs the tests."""
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--web", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--page", choices=("served", "file"), required=True)
+    parser.add_argument("--out")
+    known, rest = parser.parse_known_args()
+    for name, value in vars(known).items():
+        setattr(CONFIG, name, value)
+    if not os.access(CONFIG.reference, os.X_OK):
+        raise SystemExit(f"not an executable: {CONFIG.reference}")
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+def page_source(gzip=False):
+    return (B.ServedPage(CONFIG.web, gzip) if CONFIG.page == "served"
+            else B.FilePage(CONFIG.web))
+
+
+class PageCase(unittest.TestCase):
+    """One browser for the class, the page opened afresh for every test.
+
+    ARGS are further Chromium flags, SCALE the device pixels per CSS pixel, SIZE the viewport.
+    WEBGL says whether the page is expected to get a WebGL context: a test that needs one fails
+    loudly when the browser gives none."""
+
+    ARGS = ()
+    SCALE = 1
+    SIZE = B.VIEWPORT
+    WEBGL = True
+    # Console messages a test expects (substrings); anything else at error level fails it.
+    ALLOWED_CONSOLE = ()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.source = page_source().start()
+        try:
+            cls.browser = B.Browser(cls.ARGS, cls.SIZE, cls.SCALE)
+        except Exception:
+            cls.source.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            cls.browser.quit()
+        finally:
+            cls.source.stop()
+
+    def setUp(self):
+        self.b = self.browser
+        self.open_page()
+
+    def tearDown(self):
+        errors = [e for e in self.b.console_errors()
+                  if not any(a in e.get("message", "") for a in self.ALLOWED_CONSOLE)]
+        self.assertEqual(errors, [], "errors in the page's console")
+
+    def open_page(self):
+        """The page opened afresh; with WebGL, waits for its first frame."""
+        self.b.open(self.source.url, wait_frame=False)
+        if self.WEBGL:
+            if not self.b.js("const c = document.createElement('canvas');"
+                             "return !!c.getContext('webgl');"):
+                raise AssertionError("this browser gives no WebGL context "
+                                     "(is --enable-unsafe-swiftshader honoured?)")
+            self.b.wait_frames(1)
+        else:
+            self.b.wait_hook(lambda h: True, "the test hook")
+
+    # ---- the menus, by mouse ----
+
+    def bar_item(self, name):
+        return self.b.find("menuitem", name)
+
+    def menu_item(self, name):
+        """The one visible item of an open drop-down with that name, whatever its item role."""
+        def look():
+            found = [n for n in self.b.ax_nodes()
+                     if B.ax_role(n) in ITEM_ROLES and B.ax_name(n) == name
+                     and not self.is_bar_item(n)]
+            return found or None
+        found = B.wait_until(look, 10, f"menu item {name!r}")
+        self.assertEqual(len(found), 1, f"menu items named {name!r}")
+        return found[0]
+
+    def is_bar_item(self, node):
+        bar = self.b.find("menubar")
+        return node.get("parentId") == bar["nodeId"] or node["nodeId"] in bar.get("childIds", [])
+
+    def choose(self, menu, item):
+        """Opens `menu` on the bar with a click and clicks its `item`."""
+        self.b.click("menuitem", menu)
+        node = self.menu_item(item)
+        self.b.click_at(*self.b.centre(node))
+
+    def clicks(self, *path):
+        """The web_reference commands for a sequence of (menu, item) choices."""
+        return [f"{menu}/{item}" for menu, item in path]
+
+    # ---- the picture against the Mesa reference ----
+
+    def canvas_size(self):
+        c = self.b.canvas()
+        self.assertIsNotNone(c, "no #picture canvas")
+        return c["backingWidth"], c["backingHeight"]
+
+    def assert_picture(self, chosen, what):
+        """The picture on screen against Mesa's for the menu choices `chosen` ((menu, item)
+        pairs in the order made) in the pose the hook reported around the screenshot."""
+        shot, before, after = self.b.picture()
+        width, height = shot.width, shot.height
+        reference = P.Reference(CONFIG.reference, width, height, self.clicks(*chosen))
+        candidates, _, _ = reference.render(P.poses_between(before, after))
+        match = P.best_match(shot, candidates)
+        if not match.ok:
+            self.keep(what, shot, dict(candidates)[match.pose])
+        self.assertTrue(match.ok, f"{what}: {match}")
+        return match
+
+    def keep(self, what, shot, ref):
+        if CONFIG.out:
+            base = os.path.join(CONFIG.out, f"{type(self).__name__}-{CONFIG.page}-"
+                                + "".join(c if c.isalnum() else "_" for c in what))
+            P.save_ppm(shot, base + "-page.ppm")
+            P.save_ppm(ref, base + "-mesa.ppm")
+
+    def expected_text(self, chosen):
+        """The picture's accessible name and description after the choices, as the desktop's
+        window has them."""
+        return P.Reference(CONFIG.reference, 8, 8, self.clicks(*chosen)).text()
