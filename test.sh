@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, offscreen rendering with Mesa, end-to-end
 # runs of the program on private X servers that the tests start and stop, and the install tree
-# and Debian package; then the same for the Windows build under Wine, with its downloads.
+# and Debian package, the browser build's page in headless Chromium; then the same for the
+# Windows build under Wine, with its downloads.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" \
+  "${WEB_PACKAGES[@]}"
+# The browser build in build/web (scripts/web.sh): its page and downloads, which the browser
+# tests in build/test open.
+scripts/web.sh >/dev/null
 # Its own build tree: ./run.sh builds the program alone in build/run.
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build/test -j"$(nproc)"

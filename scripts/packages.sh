@@ -31,6 +31,10 @@ TEST_PACKAGES+=(chromium chromium-driver python3-selenium)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 icoutils nsis
   python3)
 
+# The browser build (scripts/web.sh): Debian's emscripten (its clang, lld, binaryen and Node.js
+# come with it), ninja, and the icons drawn with librsvg.
+WEB_PACKAGES=(emscripten ninja-build librsvg2-bin python3)
+
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
 ensure_packages() {
   local missing=() pkg

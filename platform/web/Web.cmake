@@ -1,0 +1,40 @@
+# The browser build (emcmake cmake, as scripts/web.sh runs it), included from the top CMakeLists
+# before it looks for OpenGL: the platform layer over the DOM and WebGL, the GL 1.x layer in place
+# of libGL, and the program as one script with its wasm inside (platonic.js); dist/web makes the
+# page and the downloads from it.
+
+# Debian 13's clang 19 crashes folding std::sqrt of a long double once the shape emitters are
+# inlined; kept out of line, the file compiles to the same arithmetic with both compilers.
+set_source_files_properties(shapes/Shapes.cpp PROPERTIES COMPILE_OPTIONS -fno-inline)
+
+add_library(platform_web STATIC platform/web/WebForms.cpp platform/web/WebTimer.cpp
+  platform/web/WebContext.cpp platform/web/WebAccessibility.cpp platform/web/TestHook.cpp
+  platform/web/WebGlPresenter.cpp)
+target_include_directories(platform_web PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(platform_web PUBLIC platform_common platform_gl11_calls
+  platform_frame_clock)
+
+# What the page's script calls in the program.
+set(web_exports _main _platonic_frame _platonic_client_resized _platonic_menu_command
+  _platonic_key_down _platonic_form_activated _platonic_form_close _platonic_visibility
+  _platonic_context_lost _platonic_context_restored _platonic_test_value)
+list(JOIN web_exports "," web_exports)
+set(page_script ${CMAKE_SOURCE_DIR}/platform/web/Page.js)
+
+add_executable(platonic app/main.cpp)
+target_link_libraries(platonic PRIVATE platonic_core platform_web)
+target_compile_definitions(platonic PRIVATE PLATONIC_VERSION="${PROJECT_VERSION}")
+# No threads (pthreads need cross-origin isolation, which file:// and plain web hosts cannot
+# give); the one wait, Run's until the main form closes, is asyncified, and only the calls that
+# lead to it directly are rewritten. The wasm is inside the script, which a page served from
+# file:// can load (a separate .wasm it may not).
+target_link_options(platonic PRIVATE
+  -sENVIRONMENT=web -sSINGLE_FILE=1 -sFILESYSTEM=0
+  -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sEXPORTED_FUNCTIONS=${web_exports}
+  -sINCOMING_MODULE_JS_API=onRuntimeInitialized
+  --pre-js ${page_script})
+set_target_properties(platonic PROPERTIES LINK_DEPENDS ${page_script})
+
+add_subdirectory(dist/web)

@@ -1,0 +1,362 @@
+// TForm and TApplication in a web page: the main form is the page (its menu bar and the picture),
+// every other form a <dialog>; the message loop is the page's event handlers and one
+// requestAnimationFrame loop, and Run waits, suspended, until the main form closes.
+#include "WebLayer.h"
+
+#include "platform/common/Mnemonics.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// clang-format off
+// The page's script (platform/web/Page.js) does the DOM work; these are its entry points.
+EM_JS(void, pageSetTitle, (const char* caption, const char* background, const char* font), {
+  PlatonicPage.setTitle(PlatonicPage.text(caption), PlatonicPage.text(background),
+                        PlatonicPage.text(font));
+});
+EM_JS(int, pageAddBarItem, (TMenuItem* item, const char* before, const char* key,
+                            const char* after, bool hasMenu), {
+  return PlatonicPage.addBarItem(item, PlatonicPage.text(before), PlatonicPage.text(key),
+                                 PlatonicPage.text(after), hasMenu);
+});
+EM_JS(void, pageAddMenuItem, (int bar, TMenuItem* item, const char* before, const char* key,
+                              const char* after), {
+  PlatonicPage.addMenuItem(bar, item, PlatonicPage.text(before), PlatonicPage.text(key),
+                           PlatonicPage.text(after));
+});
+EM_JS(int, pageAddDialog, (TForm* form, const char* caption, int left, int top, int width,
+                           int height, const char* background, const char* font), {
+  return PlatonicPage.addDialog(form, PlatonicPage.text(caption), left, top, width, height,
+                                PlatonicPage.text(background), PlatonicPage.text(font));
+});
+EM_JS(void, pageAddMemo, (int dialog, int left, int top, int width, int height,
+                          const char* background, const char* font, const char* colour,
+                          const char* lines), {
+  PlatonicPage.addMemo(dialog, left, top, width, height, PlatonicPage.text(background),
+                       PlatonicPage.text(font), PlatonicPage.text(colour),
+                       PlatonicPage.text(lines));
+});
+EM_JS(void, pageShowMain, (TForm* form, bool shown), { PlatonicPage.showMain(form, shown); });
+EM_JS(void, pageShowDialog, (int dialog, bool shown), {
+  PlatonicPage.showDialog(dialog, shown);
+});
+EM_JS(void, pageRequestFrame, (), { PlatonicPage.requestFrame(); });
+EM_JS(void, pageEnded, (), { PlatonicPage.ended(); });
+// Resolves when the main form closes; Run's wait is the one suspended (asyncified) call.
+EM_ASYNC_JS(void, pageWaitForClose, (), {
+  await new Promise(function(resolve) { PlatonicPage.onClose = resolve; });
+});
+EM_JS(void, pageClose, (), { PlatonicPage.close(); });
+// clang-format on
+
+namespace {
+
+bool loopRunning = false;
+bool framePending = false;
+bool repaintPending = false;
+
+// Which bar menu and row each command sits in, and the row last chosen in each menu.
+std::map<const TMenuItem*, std::pair<int, int>> commandPlaces;
+std::vector<int> lastRows;
+
+// 0x00BBGGRR as CSS; system colours (only the button face is used) as the desktop's grey.
+std::string cssColour(TColor colour) {
+  if (IsSystemColor(colour)) {
+    return "#f0f0f0";
+  }
+  std::array<char, 8> text{};
+  std::snprintf(text.data(), text.size(), "#%02x%02x%02x", colour & 0xFFU, (colour >> 8U) & 0xFFU,
+                (colour >> 16U) & 0xFFU);
+  return text.data();
+}
+
+// A designed face as a CSS font: the face, then the metric-compatible stand-ins that draw Arial
+// (and MS Sans Serif, which the desktop layers give the same), then any sans-serif face; its
+// height in CSS pixels, designed at 96 dpi.
+std::string cssFont(const TFont& font) {
+  std::string families = "\"" + font.Name + "\"";
+  if (font.Name == "MS Sans Serif") {
+    families += ", \"Microsoft Sans Serif\", Arial";
+  }
+  families += ", \"Liberation Sans\", Arimo, sans-serif";
+  const int px = font.Height < 0 ? -font.Height : font.Height;
+  return std::string(font.Italic ? "italic " : "") + std::to_string(px) + "px " + families;
+}
+
+std::vector<int> mnemonicsOf(const std::vector<TMenuItem*>& items) {
+  std::vector<std::string> captions;
+  captions.reserve(items.size());
+  for (const TMenuItem* item : items) {
+    captions.push_back(item->Caption);
+  }
+  return AutoMnemonics(captions);
+}
+
+// A caption around its mnemonic character (a digit or a Latin letter: one byte), for the page
+// to underline; all of it in `before` when it has none.
+struct CaptionParts {
+  std::string before;
+  std::string key;
+  std::string after;
+};
+
+CaptionParts splitAtMnemonic(const std::string& caption, int offset) {
+  if (offset < 0) {
+    return {caption, {}, {}};
+  }
+  const auto at = static_cast<std::size_t>(offset);
+  return {caption.substr(0, at), caption.substr(at, 1), caption.substr(at + 1)};
+}
+
+void buildMenuBar(const TMainMenu& menu) {
+  const std::vector<TMenuItem*>& bar = menu.Items;
+  const std::vector<int> barKeys = mnemonicsOf(bar);
+  lastRows.assign(bar.size(), -1);
+  for (std::size_t i = 0; i < bar.size(); ++i) {
+    TMenuItem& top = *bar[i];
+    const CaptionParts caption = splitAtMnemonic(top.Caption, barKeys[i]);
+    const int index = pageAddBarItem(&top, caption.before.c_str(), caption.key.c_str(),
+                                     caption.after.c_str(), !top.Items.empty());
+    const std::vector<int> keys = mnemonicsOf(top.Items);
+    for (std::size_t row = 0; row < top.Items.size(); ++row) {
+      TMenuItem& item = *top.Items[row];
+      const CaptionParts parts = splitAtMnemonic(item.Caption, keys[row]);
+      pageAddMenuItem(index, &item, parts.before.c_str(), parts.key.c_str(), parts.after.c_str());
+      commandPlaces[&item] = {static_cast<int>(i), static_cast<int>(row)};
+    }
+  }
+}
+
+void buildPage(TForm& form) {
+  TForm::Impl& impl = form.impl();
+  impl.main = Application.IsMainForm(&form);
+  if (impl.main) {
+    pageSetTitle(form.Caption.c_str(), cssColour(form.Color).c_str(), cssFont(form.Font).c_str());
+    if (form.Menu != nullptr) {
+      buildMenuBar(*form.Menu);
+    }
+  } else {
+    impl.dialog =
+        pageAddDialog(&form, form.Caption.c_str(), form.Left, form.Top, form.Width, form.Height,
+                      cssColour(form.Color).c_str(), cssFont(form.Font).c_str());
+    for (const TControl* control : form.Controls) {
+      if (const auto* memo = dynamic_cast<const TMemo*>(control)) {
+        std::string lines;
+        for (const std::string& line : memo->Lines) {
+          lines += line + "\n";
+        }
+        pageAddMemo(impl.dialog, memo->Left, memo->Top, memo->Width, memo->Height,
+                    cssColour(memo->Color).c_str(), cssFont(memo->Font).c_str(),
+                    cssColour(memo->Font.Color).c_str(), lines.c_str());
+      }
+    }
+  }
+  impl.created = true;
+}
+
+void deliverResizeIfChanged(TForm& form) {
+  TForm::Impl& impl = form.impl();
+  if (impl.clientWidth == impl.resizedWidth && impl.clientHeight == impl.resizedHeight) {
+    return;
+  }
+  impl.resizedWidth = impl.clientWidth;
+  impl.resizedHeight = impl.clientHeight;
+  if (form.OnResize) {
+    form.OnResize(&form);
+  }
+}
+
+// One paint of the main form, when it can draw: shown, its context current and not lost.
+void paintMain() {
+  TForm* main = Application.MainForm();
+  if (main == nullptr || !main->Visible() || !web::ContextDraws()) {
+    return;
+  }
+  deliverResizeIfChanged(*main);
+  if (main->OnPaint) {
+    main->OnPaint(main);
+  }
+}
+
+}  // namespace
+
+// The page's script calls these.
+extern "C" {
+
+// Each animation frame while something is due: the ticks due by now, then one paint if any was
+// asked for (by the ticks or by anything since the last frame).
+EMSCRIPTEN_KEEPALIVE void platonic_frame() {
+  framePending = false;
+  if (!loopRunning) {
+    return;
+  }
+  const bool ticking = web::RunDueTicks();
+  if (repaintPending) {
+    repaintPending = false;
+    paintMain();
+  }
+  if (ticking) {
+    web::RequestFrame();
+  }
+}
+
+// The picture's backing store has a new size (device pixels): resized at once, and painted in
+// the same task, so that no cleared canvas reaches the screen.
+EMSCRIPTEN_KEEPALIVE void platonic_client_resized(TForm* form, int width, int height) {
+  TForm::Impl& impl = form->impl();
+  impl.clientWidth = width;
+  impl.clientHeight = height;
+  if (loopRunning && web::ContextDraws()) {
+    deliverResizeIfChanged(*form);
+    repaintPending = false;
+    paintMain();
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void platonic_menu_command(TMenuItem* item) {
+  if (!loopRunning) {
+    return;
+  }
+  if (const auto place = commandPlaces.find(item); place != commandPlaces.end()) {
+    lastRows.at(static_cast<std::size_t>(place->second.first)) = place->second.second;
+  }
+  item->Click();
+}
+
+// A key pressed while the form (not its menu bar) has the focus; modifiers as the page saw them.
+EMSCRIPTEN_KEEPALIVE void platonic_key_down(TForm* form, int keyCode, bool shift, bool alt,
+                                            bool ctrl) {
+  if (!loopRunning || !form->OnKeyDown) {
+    return;
+  }
+  WORD key = static_cast<WORD>(keyCode);
+  const TShiftState state = (shift ? ssShift : 0U) | (alt ? ssAlt : 0U) | (ctrl ? ssCtrl : 0U);
+  form->OnKeyDown(form, key, state);
+}
+
+// The focus or a click went into the form's part of the page.
+EMSCRIPTEN_KEEPALIVE void platonic_form_activated(TForm* form) {
+  if (loopRunning) {
+    Application.FormActivated(*form);
+  }
+}
+
+// The close button of a dialog's title bar.
+EMSCRIPTEN_KEEPALIVE void platonic_form_close(TForm* form) {
+  if (loopRunning) {
+    form->Close();
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void platonic_visibility(bool hidden) {
+  web::PauseClock(hidden);
+  if (!hidden) {
+    web::RequestFrame();
+  }
+}
+
+}  // extern "C"
+
+namespace web {
+
+void RequestFrame() {
+  if (!framePending) {
+    framePending = true;
+    pageRequestFrame();
+  }
+}
+
+bool LoopRunning() { return loopRunning; }
+
+int LastCommandRow(int menu) {
+  return menu >= 0 && menu < static_cast<int>(lastRows.size())
+             ? lastRows.at(static_cast<std::size_t>(menu))
+             : -1;
+}
+
+}  // namespace web
+
+BOOL InvalidateRect(HWND hWnd, const RECT* /*lpRect*/, BOOL /*bErase*/) {
+  if (hWnd == nullptr) {
+    return FALSE;
+  }
+  if (!repaintPending) {
+    repaintPending = true;
+    web::RequestFrame();
+  }
+  return TRUE;
+}
+
+// ---- TForm ----
+
+TForm::TForm() : impl_(std::make_unique<Impl>(*this)) {}
+
+TForm::~TForm() = default;
+
+HWND TForm::Handle() {
+  if (!impl_->created) {
+    buildPage(*this);
+  }
+  return &impl_->hwnd;
+}
+
+int TForm::ClientWidth() const { return impl_->clientWidth; }
+
+int TForm::ClientHeight() const { return impl_->clientHeight; }
+
+void TForm::Show() {
+  Handle();
+  impl_->visible = true;
+  if (impl_->main) {
+    pageShowMain(this, true);
+  } else {
+    pageShowDialog(impl_->dialog, true);
+  }
+}
+
+void TForm::Hide() {
+  if (!impl_->created || !impl_->visible) {
+    return;
+  }
+  impl_->visible = false;
+  if (impl_->main) {
+    pageShowMain(this, false);
+  } else {
+    pageShowDialog(impl_->dialog, false);
+  }
+}
+
+void TForm::Close() {
+  if (impl_->main) {
+    if (loopRunning) {
+      loopRunning = false;  // nothing more is dispatched; Run goes on once this event returns
+      pageClose();
+    }
+  } else {
+    Hide();
+  }
+}
+
+bool TForm::Visible() const { return impl_->visible; }
+
+// ---- TApplication ----
+
+void TApplication::Initialize() {}
+
+void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const)
+  loopRunning = true;
+  MainForm()->Show();
+  web::RequestFrame();
+  pageWaitForClose();
+}
+
+// The page cannot close itself unless a script opened it: it says that the program has ended,
+// offers to start it again, and tries.
+void TApplication::finalizeToolkit() { pageEnded(); }

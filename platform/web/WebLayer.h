@@ -1,0 +1,62 @@
+// What the browser layer's files share: the handles behind HWND and HDC, the per-form state,
+// and the calls between them (the frame loop, the clock, the context, the page's script).
+#pragma once
+
+#include "platform/Forms.h"
+#include "platform/WinApi.h"
+
+struct WindowHandle {
+  TForm* form = nullptr;
+};
+
+struct DeviceContext {
+  TForm* form = nullptr;
+};
+
+struct TForm::Impl {
+  explicit Impl(TForm& owner) : form(owner) {
+    hwnd.form = &owner;
+    dc.form = &owner;
+  }
+
+  TForm& form;
+  WindowHandle hwnd;
+  DeviceContext dc;
+  bool created = false;  // its part of the page is built
+  bool main = false;     // the page itself; every other form is a <dialog>
+  bool visible = false;
+  int dialog = -1;  // the page's number of a dialog form
+  // The picture's backing store in device pixels, and the size last handed to OnResize.
+  int clientWidth = 0;
+  int clientHeight = 0;
+  int resizedWidth = -1;
+  int resizedHeight = -1;
+};
+
+namespace web {
+
+// ---- the frame loop (WebForms.cpp) ----
+// Asks for one call of the frame loop at the next animation frame; requests merge.
+void RequestFrame();
+// Whether the main form's loop runs: from its show until it closes.
+bool LoopRunning();
+
+// ---- the clock (WebTimer.cpp) ----
+// Runs every tick due by now; returns whether a timer still runs (and wants the next frame).
+bool RunDueTicks();
+// A hidden page stops the clock; shown again, it goes on from where it stopped.
+void PauseClock(bool hidden);
+// Ticks run since start, over every timer.
+unsigned long TicksRun();
+
+// ---- the rendering context (WebContext.cpp) ----
+// Whether a context draws now: made, current and not lost.
+bool ContextDraws();
+bool ContextLost();
+unsigned long FramesPresented();
+
+// ---- the menus (WebForms.cpp), for the test hook ----
+// The row of the last command chosen in the bar's menu `menu`, -1 before the first.
+int LastCommandRow(int menu);
+
+}  // namespace web
