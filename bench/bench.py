@@ -24,10 +24,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import processes  # noqa: E402
-from harness.processes import stop_process  # noqa: E402
-from harness.xsession import XSession  # noqa: E402
+from harness import processes
+from harness.processes import stop_process
+from harness.xsession import XSession
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 SWAP_RING = 1 << 16

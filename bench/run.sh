@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+# The scripts import the tests' harness.
+export PYTHONPATH="$PWD/tests/python${PYTHONPATH:+:$PYTHONPATH}"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" dbus-daemon
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 if [ "${1:-}" = --wine ]; then

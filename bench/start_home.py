@@ -5,7 +5,7 @@ tmpfs mounted read-only over HOME and over the account's home, where Mesa keeps 
 cache) and no runtime folder, and with HOME unset and no runtime folder. Runs are interleaved;
 the table gives medians. It needs root (or a user namespace) for the read-only mounts.
 
-    bench/start_home.py build/test/platonic [runs]
+    PYTHONPATH=tests/python bench/start_home.py build/test/platonic [runs]
 
 Each run is two starts: one watched with xdotool until its window maps, one that the benchmark's
 swap probe ends at its first glXSwapBuffers (libSwapProbe.so with BENCH_SWAP_EXIT;
@@ -19,8 +19,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness.xsession import XSession  # noqa: E402
+from harness.xsession import XSession
 
 TITLE = "Платоновы тела"
 MOUNT = ('mount -t tmpfs -o ro tmpfs "$RO_HOME" && mount -t tmpfs -o ro tmpfs "$ACCOUNT_HOME" '

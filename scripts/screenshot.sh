@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 program="$(realpath "${1:-build/run/platonic}")"
 [ -x "$program" ] || { echo "no program at $program: build it with ./run.sh or name it" >&2; exit 1; }
 mkdir -p docs
-PYTHONPATH=tests/e2e exec python3 - "$program" docs/screenshot.png <<'PY'
+PYTHONPATH=tests/python exec python3 - "$program" docs/screenshot.png <<'PY'
 import subprocess
 import sys
 

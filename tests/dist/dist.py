@@ -7,8 +7,7 @@ import signal
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import harness as H  # noqa: E402  (the X session of the end-to-end tests)
+import harness as H  # the X session of the end-to-end tests
 
 APP_ID = "org.example.platonic"
 WM_CLASS = "platonic"  # the program's X11 class; the desktop entry's StartupWMClass

@@ -7,14 +7,11 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
 import dist as D
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import harness as H  # noqa: E402  (the X session of the end-to-end tests)
+import harness as H  # the X session of the end-to-end tests
 
 
 def dependency_names(field):

@@ -7,14 +7,11 @@ import hashlib
 import os
 import re
 import subprocess
-import sys
 import tempfile
 import unittest
 
 import dist as D
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import harness as H  # noqa: E402  (the main window's designed size)
+import harness as H  # the main window's designed size
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 

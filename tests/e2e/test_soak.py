@@ -10,7 +10,7 @@ import os
 import sys
 
 import harness as H
-import soak
+from harness import soak
 
 SECONDS = float(os.environ.get("PLATONIC_SOAK_SECONDS", "30"))
 

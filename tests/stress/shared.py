@@ -1,13 +1,10 @@
-"""What both stress scripts share: the end-to-end harness, and the program they run unless named
+"""What both stress scripts share: the tests' harness, and the program they run unless named
 (the one ./run.sh builds, else the one ./test.sh builds)."""
 
 import os
-import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-
-import harness as H  # noqa: E402
+import harness as H
 
 
 def default_program():

@@ -18,8 +18,7 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import winesession  # noqa: E402  (the X session with a Wine prefix of its own)
+import winesession  # the X session with a Wine prefix of its own
 
 H = winesession.H
 WINE_WAIT = 120  # seconds: a ceiling for one Wine command or for what it goes on doing

@@ -17,10 +17,8 @@ import subprocess
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-
-import harness as H  # noqa: E402
-from harness import driver, images, xsession  # noqa: E402
+import harness as H
+from harness import driver, images, xsession
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_RUN = os.environ.get("PLATONIC_WINE_RUN") or os.path.join(HERE, "..", "..", "scripts",

@@ -10,7 +10,8 @@ import random
 import subprocess
 import time
 
-import harness as H
+from .driver import ABOUT_TITLE
+from .processes import self_check, wait_until
 
 STANDARD_CLIENT = (400, 300)
 LARGE_CLIENT = (2600, 2000)  # far larger than the 1024 x 768 screen
@@ -74,14 +75,14 @@ class Soak:
 
     def minimise_and_restore(self):
         self.x.xdotool("windowminimize", "--sync", self.app.wid)
-        H.wait_until(lambda: not self.x.is_viewable(self.app.wid), what="the window to minimise")
+        wait_until(lambda: not self.x.is_viewable(self.app.wid), what="the window to minimise")
         time.sleep(self.rng.uniform(0.05, 0.5))  # the clock runs on while minimised
         self.app.check_alive()
         self.x.xdotool("windowactivate", "--sync", self.app.wid)
-        H.wait_until(lambda: self.x.is_viewable(self.app.wid), what="the window to come back")
+        wait_until(lambda: self.x.is_viewable(self.app.wid), what="the window to come back")
         # While openbox animates the restore the window can be unmapped once more, and a
         # picture of it fails: wait until one succeeds.
-        H.wait_until(self.picture_possible, what="a picture of the restored window")
+        wait_until(self.picture_possible, what="a picture of the restored window")
         self.app.wait_model_drawn()
 
     def picture_possible(self):
@@ -93,13 +94,13 @@ class Soak:
 
     def about(self):
         self.x.click(*self.app.menu_titles()[3])
-        about = H.wait_until(lambda: [w for w in self.x.find_windows(H.ABOUT_TITLE,
+        about = wait_until(lambda: [w for w in self.x.find_windows(ABOUT_TITLE,
                                                                       pid=self.app.proc.pid)
                                       if self.x.is_viewable(w)], what="the About window")[0]
         time.sleep(self.rng.uniform(0.0, 0.3))
         cx, cy, cw, ch = self.x.client_geometry(self.app.wid)
         self.x.click(cx + cw - 20, cy + ch - 20)
-        H.wait_until(lambda: not self.x.is_viewable(about), what="About to hide")
+        wait_until(lambda: not self.x.is_viewable(about), what="About to hide")
 
     ACTIONS = [(menu_command, 4), (solid_by_keyboard, 1), (keys, 2), (resize, 3),
                (minimise_and_restore, 1), (about, 2)]
@@ -120,7 +121,7 @@ class Soak:
         self.start = time.monotonic()
         self.standard_size()
         self.bar = self.app.menu_bar_height(self.app.client_shot())
-        H.self_check(5 < self.bar < STANDARD_CLIENT[1] // 2, f"menu bar height {self.bar}")
+        self_check(5 < self.bar < STANDARD_CLIENT[1] // 2, f"menu bar height {self.bar}")
         # Every kind of action once first, the extreme sizes included: the memory read after the
         # first minute then already holds what each needs at most (the allocator keeps freed
         # memory for reuse), and a later rise means something grows with use.

@@ -1,4 +1,12 @@
-"""Runs the real program on a private X server and drives it like a user.
+"""Runs the real program on a private X server and drives it like a user: the harness of the
+end-to-end, install, Wine and stress tests and of the benchmark.
+
+Its folder, tests/python, is on PYTHONPATH wherever it runs: ctest sets it for every Python test
+(add_python_test, cmake/PythonTests.cmake), bench/run.sh and scripts/screenshot.sh set it
+themselves. To run one test file by hand, from the top of the tree:
+
+    PYTHONPATH=tests/python python3 tests/e2e/test_keys.py build/test/platonic [unittest args]
+    ctest --test-dir build/test -R '^e2e_keys$' --output-on-failure   # the same through ctest
 
 Each test class gets its own X session (Xvfb with its own display, a D-Bus session bus,
 optionally openbox), or each test one with SESSION_PER_TEST, and a fresh copy of the program per
@@ -10,9 +18,11 @@ The parts, one module each:
   xsession   the private X session and the X tools (also used by the benchmark)
   driver     the program under test: its windows, menus, keys and how it ends
   case       the base test class and the entry point of every test file
+  soak       a long run of random use (the short soak test and the stress script)
 
 Everything is importable from here under the names the tests use (harness.wait_until,
-harness.App, ...). PROGRAM is the program under test.
+harness.App, ...). PROGRAM is the program under test. Importing the package starts nothing and
+needs no X server: tests of another kind may use images and processes alone.
 """
 
 PROGRAM = None
