@@ -1,5 +1,5 @@
 """The Windows program under Wine, on the same private X sessions as the Linux end-to-end tests
-(tests/e2e/harness): each test class gets its own Wine prefix, cloned next to the one the Wine
+(tests/python/harness): each test class gets its own Wine prefix, cloned next to the one the Wine
 fixture made (hard links, but real copies of the registry files Wine rewrites), with a persistent
 wineserver on the class's display; both go with the session.
 
