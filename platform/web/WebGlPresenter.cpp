@@ -5,6 +5,7 @@
 
 #include "FixedFunction.h"
 
+#include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>
 
 #include <cstddef>
@@ -127,6 +128,11 @@ void PresentFrame() {
 }
 
 void ReleasePresenter() {
+  // A lost context's objects are gone with it: only forget them.
+  if (emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context()) != 0) {
+    presenter = {};
+    return;
+  }
   if (presenter.buffer != 0) {
     emscripten_glDeleteBuffers(1, &presenter.buffer);
   }

@@ -12,5 +12,5 @@ bool CreatePresenter();
 // Without a presenter the frame is dropped.
 void PresentFrame();
 
-// Deletes what CreatePresenter made (nothing to do on a lost context: its objects are gone).
+// Deletes what CreatePresenter made; on a lost context, whose objects are gone, only forgets it.
 void ReleasePresenter();
