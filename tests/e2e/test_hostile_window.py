@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """What the window system may do to the program's windows, each case on an X server of its own:
 a resize far past the screen (through the window manager, or straight on the X windows by
-another client), densities far outside any real screen's, an 8-bit screen, and the main window
-destroyed by another client.
+another client), densities far outside any real screen's, 8-bit screens (a colour map, and true
+colour in 3-3-2 bits), and the main window destroyed by another client.
 
 Memory is read from /proc/PID/status (VmRSS) at every poll; a run past RSS_CEILING is killed at
 once and fails, since the faults these cases guard against take gigabytes.
@@ -10,6 +10,7 @@ once and fails, since the faults these cases guard against take gigabytes.
 
 import ctypes
 import os
+import re
 import signal
 
 import harness as H
@@ -74,8 +75,8 @@ class HostileCase(H.SessionTestCase):
     def setUp(self):
         pass  # sessions are made per case
 
-    def session(self, wm=True, depth=24):
-        session = H.XSession(wm=wm, depth=depth).start()
+    def session(self, wm=True, depth=24, server_args=()):
+        session = H.XSession(wm=wm, depth=depth, server_args=list(server_args)).start()
         self.addCleanup(session.stop)
         self.x = session
         return session
@@ -273,6 +274,109 @@ class ShallowScreenTest(HostileCase):
         self.assertEqual([line for line in log.splitlines()
                           if "QPainter" in line or "paintEngine" in line], [], "paint warnings")
         self.assertEqual(app.leftovers(), [])
+
+
+def default_visual(x):
+    """(class, (red, green, blue) masks) of the screen's default visual, as xdpyinfo reports it."""
+    out = x.run(["xdpyinfo"])
+    found = re.search(r"default visual id:\s*(0x[0-9a-f]+)", out)
+    H.self_check(found is not None, f"no default visual in: {out}")
+    block = out.split(f"visual id:    {found.group(1)}\n", 1)[1].split("visual:", 1)[0]
+    klass = re.search(r"class:\s*(\w+)", block).group(1)
+    masks = re.search(r"masks:\s*(0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)", block).groups()
+    return klass, tuple(int(m, 16) for m in masks)
+
+
+def as_visual_holds(rgb, masks):
+    """The colour a true-colour visual with these masks shows for `rgb`: each channel at the
+    nearest of its mask's levels."""
+    shown = []
+    for value, mask in zip(rgb, masks):
+        top = mask >> ((mask & -mask).bit_length() - 1)
+        shown.append(round(round(value * top / 255) * 255 / top))
+    return tuple(shown)
+
+
+def near(p, q, tol=1):
+    return all(abs(a - b) <= tol for a, b in zip(p, q))
+
+
+class MaskedShallowScreenTest(HostileCase):
+    """8-bit screens of true colour (Xvfb's -cc: red in the low 3 bits, green in the next 3, blue
+    in the top 2): OpenGL draws the picture there, while the menu bar, its menus and About are
+    drawn by the program. Qt puts its windows on Xvfb's StaticColor visual, whose map the
+    program asks for colours; with PLATONIC_DEFAULT_VISUAL_FIRST preloaded they are on the
+    default TrueColor or DirectColor visual (whose default map holds the same levels), where
+    the program builds each pixel from the masks. Each colour must be the one the visual holds
+    nearest to the designed colour: the open menu's title in the style's highlight (its three
+    channels differ, so any two mixed up show), About's lime box. openbox cannot draw on a
+    DirectColor screen, which therefore has no window manager."""
+
+    # (default visual, Xvfb's class number, window manager, the windows' visual)
+    CASES = [("TrueColor", 4, True, "StaticColor"), ("TrueColor", 4, True, "TrueColor"),
+             ("DirectColor", 5, False, "DirectColor")]
+
+    def test_8_bit_true_colour_screens_show_the_designed_colours(self):
+        shim = os.environ.get("PLATONIC_DEFAULT_VISUAL_FIRST")
+        for name, klass, wm, windows in self.CASES:
+            with self.subTest(screen=name, windows=windows):
+                if windows == name and not shim:
+                    self.skipTest("PLATONIC_DEFAULT_VISUAL_FIRST names no library (ctest sets it)")
+                x = self.session(wm=wm, depth=8, server_args=("-cc", str(klass)))
+                found, masks = default_visual(x)
+                H.self_check(found == name, f"the default visual is {found}, not {name}")
+                app = self.launch_app({"LD_PRELOAD": shim} if windows == name else None)
+                wid = app.wait_mapped()
+                if wm:
+                    H.wait_until(lambda: x.frame_extents(wid), what="the window manager's frame")
+                app.wait_geometry_settled(wid)
+                visual = re.search(r"Visual Class: (\w+)", x.run(["xwininfo", "-id", wid]))
+                self.assertEqual(visual.group(1), windows, "the main window's visual")
+
+                # The bar ends where OpenGL's clear colour begins.
+                clear = as_visual_holds(H.CLEAR_RGB, masks)
+
+                def bar_height():
+                    img = app.client_shot()
+                    return next((y for y in range(img.height) if near(img.pixel(4, y), clear)),
+                                None)
+                bar = H.wait_until(bar_height, what="the picture below the menu bar")
+                titles = app.menu_titles(bar=bar)
+                self.assertEqual(len(titles), 4, "the menu bar's titles are drawn")
+
+                x.click(*titles[0])
+                popup = app.wait_popup()
+                self.assertEqual(len(app.popup_items(popup)), 5, "the five solids drawn")
+                highlight = as_visual_holds(H.HIGHLIGHT_RGB, masks)
+                cx = x.client_geometry(wid)[0]
+                half = (titles[1][0] - titles[0][0]) // 2
+                left, right = titles[0][0] - cx - half, titles[0][0] - cx + half
+
+                def title_lit():
+                    img = app.client_shot().crop(left, 0, right - left, bar)
+                    return sum(1 for p in img.pixels() if near(p, highlight)) >= img.width * 2
+                H.wait_until(title_lit, what=f"the open menu's title in the highlight as "
+                                             f"{name} holds it, {highlight}")
+                x.click(*app.popup_items(popup)[2])
+                H.wait_until(lambda: not app.popup_menus(), what="the menu to close")
+
+                x.click(*titles[3])
+                about = H.wait_until(lambda: [w for w in x.find_windows(H.ABOUT_TITLE,
+                                                                         pid=app.proc.pid)
+                                              if x.is_viewable(w)], what="the About window")[0]
+                app.wait_geometry_settled(about)
+                self.assertEqual(as_visual_holds(H.LIME, masks), H.LIME, "lime holds exactly")
+                H.wait_until(lambda: len(H.memo_text_rows(x.screenshot(about))[1]) == 7,
+                             what="About's seven lines of text on its lime box")
+                self.assertEqual(H.memo_text_rows(x.screenshot(about))[0], (289, 100),
+                                 "the lime box")
+                self.end_with_sigterm(app)
+                log = app.log()
+                self.assertEqual(H.program_lines(log), [], log)
+                self.assertEqual([line for line in log.splitlines()
+                                  if "QPainter" in line or "paintEngine" in line], [],
+                                 "paint warnings")
+                x.stop()
 
 
 class LostMainWindowTest(HostileCase):

@@ -7,6 +7,7 @@
 
 #include "platform/qt/QtState.h"
 #include "platform/qt/QtValues.h"
+#include "platform/qt/decisions/TrueColour.h"
 #include "platform/qt/x11/X11Connection.h"
 
 #include <QApplication>
@@ -66,16 +67,6 @@ const xcb_visualtype_t* visualType(xcb_connection_t* c, xcb_visualid_t id) {
     }
   }
   return nullptr;
-}
-
-// One channel of an RGB value scaled into a mask of a true-colour visual.
-std::uint32_t toMask(int value, std::uint32_t mask) {
-  if (mask == 0) {
-    return 0;
-  }
-  const int shift = std::countr_zero(mask);
-  const std::uint32_t top = mask >> static_cast<unsigned>(shift);
-  return ((static_cast<std::uint32_t>(value) * top + 127U) / 255U) << static_cast<unsigned>(shift);
 }
 
 // What one X window needs to be drawn into.
@@ -157,9 +148,47 @@ private:
     if (target.visual == nullptr || target.format.bitsPerPixel != 8) {
       return nullptr;  // nothing this knows how to write
     }
+    if (target.visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR) {
+      target.colormap = levelsMap(c, id, *target.visual);
+    }
     target.gc = xcb_generate_id(c);
     xcb_create_gc(c, target.gc, id, 0, nullptr);
     return &targets_.emplace(id, target).first->second;
+  }
+
+  // A DirectColor window's map as TrueColor's is fixed: each channel's entries an even ramp
+  // from black to full, so that pixels built from the masks show the colours they stand for.
+  // The map Qt made for the window holds no such ramp (its entries are unset: all black).
+  static xcb_colormap_t levelsMap(xcb_connection_t* c, xcb_window_t id,
+                                  const xcb_visualtype_t& visual) {
+    const auto top = [](std::uint32_t mask) { return mask >> std::countr_zero(mask); };
+    const auto shift = [](std::uint32_t mask) { return std::countr_zero(mask); };
+    const std::uint32_t masks[3] = {visual.red_mask, visual.green_mask, visual.blue_mask};
+    const std::uint8_t flags[3] = {XCB_COLOR_FLAG_RED, XCB_COLOR_FLAG_GREEN, XCB_COLOR_FLAG_BLUE};
+    std::uint32_t levels = 0;
+    for (const std::uint32_t mask : masks) {
+      if (mask != 0) {
+        levels = std::max(levels, top(mask) + 1);
+      }
+    }
+    std::vector<xcb_coloritem_t> items;
+    for (std::uint32_t level = 0; level < levels; ++level) {
+      xcb_coloritem_t item{};
+      std::uint16_t* values[3] = {&item.red, &item.green, &item.blue};
+      for (int k = 0; k < 3; ++k) {
+        if (masks[k] != 0 && level <= top(masks[k])) {
+          item.pixel |= level << static_cast<unsigned>(shift(masks[k]));
+          *values[k] = static_cast<std::uint16_t>(level * 65535U / top(masks[k]));
+          item.flags |= flags[k];
+        }
+      }
+      items.push_back(item);
+    }
+    const xcb_colormap_t map = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_ALL, map, id, visual.visual_id);
+    xcb_store_colors(c, map, static_cast<std::uint32_t>(items.size()), items.data());
+    xcb_change_window_attributes(c, id, XCB_CW_COLORMAP, &map);
+    return map;
   }
 
   // Pixel values for every colour in `image`, from the window's colour map. A colour covering
@@ -267,6 +296,8 @@ private:
         klass == XCB_VISUAL_CLASS_TRUE_COLOR || klass == XCB_VISUAL_CLASS_DIRECT_COLOR;
     const std::unordered_map<QRgb, std::uint32_t> pixels =
         trueColour ? std::unordered_map<QRgb, std::uint32_t>() : allocate(c, *target, image);
+    const ChannelMasks masks{target->visual->red_mask, target->visual->green_mask,
+                             target->visual->blue_mask};
     const int width = image.width();
     const int pad = std::max(8, static_cast<int>(target->format.scanlinePad)) / 8;
     const int stride = (width + pad - 1) / pad * pad;
@@ -277,9 +308,7 @@ private:
       for (int x = 0; x < width; ++x) {
         const QRgb rgb = line[x] & 0xFFFFFFU;
         const std::uint32_t pixel = trueColour
-                                        ? toMask(qRed(rgb), target->visual->red_mask) |
-                                              toMask(qGreen(rgb), target->visual->green_mask) |
-                                              toMask(qBlue(rgb), target->visual->blue_mask)
+                                        ? TrueColourPixel(qRed(rgb), qGreen(rgb), qBlue(rgb), masks)
                                         : pixels.at(rgb);
         out[x] = static_cast<std::uint8_t>(pixel);
       }
