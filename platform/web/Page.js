@@ -109,8 +109,10 @@ var PlatonicPage = (function () {
     menubar.append(entry);
     bar.push({ item: item, menu: menu, ptr: ptr, key: key.toLowerCase(), entries: [] });
     item.addEventListener('click', function () { barClicked(index); });
-    item.addEventListener('pointerenter', function () {
-      if (openIndex >= 0 && openIndex !== index) {
+    // Moving the mouse along the bar while a menu is open opens the menu under it (a touch
+    // opens menus by its tap alone).
+    item.addEventListener('pointerenter', function (e) {
+      if (e.pointerType === 'mouse' && openIndex >= 0 && openIndex !== index) {
         openMenu(index, false);
       }
     });
@@ -127,7 +129,11 @@ var PlatonicPage = (function () {
     owner.menu.append(element);
     owner.entries.push({ element: element, ptr: ptr, key: key.toLowerCase() });
     element.addEventListener('click', function () { choose(ptr); });
-    element.addEventListener('pointerenter', function () { element.focus(); });
+    element.addEventListener('pointerenter', function (e) {
+      if (e.pointerType === 'mouse') {
+        element.focus();
+      }
+    });
   };
 
   function setCurrentBarItem(index) {
@@ -274,7 +280,8 @@ var PlatonicPage = (function () {
     if (!key || e.ctrlKey || e.metaKey) {
       return false;
     }
-    if (!onBar) {
+    // A menu the mouse opened has no current item, but its items' mnemonics work as well.
+    if (!onBar || openIndex === index) {
       for (var i = 0; i < b.entries.length; ++i) {
         if (b.entries[i].key === key) {
           choose(b.entries[i].ptr);
