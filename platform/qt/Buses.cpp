@@ -2,7 +2,7 @@
 // place of buses that do not.
 #include "Buses.h"
 
-#include "platform/qt/Lifetime.h"
+#include "platform/qt/Signals.h"
 #include "platform/qt/x11/X11Connection.h"
 
 #include <QByteArray>

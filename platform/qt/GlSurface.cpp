@@ -3,7 +3,7 @@
 #include "GlSurface.h"
 
 #include "platform/qt/FormWindow.h"
-#include "platform/qt/Lifetime.h"
+#include "platform/qt/Guards.h"
 #include "platform/qt/QtState.h"
 #include "platform/qt/QtValues.h"
 #include "platform/qt/x11/X11Connection.h"

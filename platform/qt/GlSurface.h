@@ -2,8 +2,8 @@
 // Private to platform/qt.
 #pragma once
 
-#include "platform/common/RepaintRequests.h"
 #include "platform/WinApi.h"
+#include "platform/common/RepaintRequests.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>

@@ -25,7 +25,7 @@ struct DeviceContext;
 struct xcb_connection_t;
 
 struct QtState {
-  // QtForms.cpp and Lifetime.cpp, the GUI thread.
+  // Startup.cpp and QtForms.cpp, the GUI thread.
   struct Application {
     std::unique_ptr<QApplication> object;  // from Initialize until every form is gone
     // The command line Qt sees, the program's name alone; Qt keeps references to it.
@@ -76,20 +76,20 @@ struct QtState {
     socklen_t serverAddressLength = 0;
   } x11;
 
-  // Lifetime.cpp: descriptor 2 held while Qt starts.
+  // StandardError.cpp: descriptor 2 held while Qt starts.
   struct StandardError {
     int held = -1;              // the file holding descriptor 2 (GUI thread)
     std::atomic<int> real{-1};  // standard error meanwhile; the handlers put it back
   } standardError;
 
-  // Lifetime.cpp: SIGTERM, SIGINT and SIGHUP.
+  // Signals.cpp: SIGTERM, SIGINT and SIGHUP.
   struct Termination {
     int watchPipe[2] = {-1, -1};            // the signal handler writes, the watcher thread reads
     int closePipe[2] = {-1, -1};            // the watcher thread writes, the GUI thread reads
     std::atomic<bool> endRequested{false};  // set by the watcher thread
   } termination;
 
-  // Lifetime.cpp: the ways out while the program runs.
+  // Guards.cpp: the ways out while the program runs.
   struct Guards {
     std::atomic<bool> loopRunning{false};  // read by message handlers on any thread
     std::atomic<bool> exitGuarded{false};  // read by the exit() handler on any thread
@@ -98,7 +98,7 @@ struct QtState {
     struct sigaction crashActions[5]{};
   } guards;
 
-  // Lifetime.cpp: Qt's messages, from any thread that logs.
+  // Messages.cpp: Qt's messages, from any thread that logs.
   struct Messages {
     std::mutex mutex;  // guards the two below
     bool holding = true;

@@ -5,7 +5,7 @@
 
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/GlSurface.h"
-#include "platform/qt/Lifetime.h"
+#include "platform/qt/Guards.h"
 #include "platform/qt/QtState.h"
 
 #include "platform/Forms.h"

@@ -1,0 +1,108 @@
+// The display check: for each platform Qt would try, in its order, whether its display answers:
+// the Wayland compositor's socket, or the X server (through x11/X11Connection's probe).
+#include "DisplayCheck.h"
+
+#include "platform/qt/x11/X11Connection.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The socket lookup of libwayland-client's wl_display_connect, then a plain connect.
+bool canOpenWaylandDisplay(std::string& tried) {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) {
+    return true;  // a connection handed down by the compositor
+  }
+  QByteArray name = qgetenv("WAYLAND_DISPLAY");
+  if (name.isEmpty()) {
+    name = "wayland-0";
+  }
+  tried += " Wayland at \"" + name.toStdString() + "\";";
+  QByteArray path = name;
+  if (!name.startsWith('/')) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) {
+      return false;
+    }
+    path = runtime + '/' + name;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+    return false;
+  }
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return false;
+  }
+  const bool open = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return open;
+}
+
+bool canOpenX11Display(std::string& tried) {
+  const QByteArray display = qgetenv("DISPLAY");
+  if (display.isEmpty()) {
+    tried += " X11 with DISPLAY unset;";
+    return false;
+  }
+  std::string refusal;
+  const bool open = CanOpenX11Display(refusal);
+  tried += " X11 at DISPLAY=\"" + display.toStdString() + "\"";
+  tried += refusal.empty() ? ";" : ", which refused: " + refusal + ";";
+  return open;
+}
+
+}  // namespace
+
+QByteArrayList PlatformsQtWouldTry() {
+  QByteArrayList names;
+  const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+  if (!chosen.isEmpty()) {
+    for (const QByteArray& entry : chosen.split(';')) {
+      names << entry.split(':').first().trimmed();
+    }
+    return names;
+  }
+  names << "xcb";
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland") {
+    names << "wayland";
+  }
+  return names;
+}
+
+bool RequireDisplay() {
+  std::string tried;
+  for (const QByteArray& name : PlatformsQtWouldTry()) {
+    if (name == "xcb") {
+      if (canOpenX11Display(tried)) {
+        return true;
+      }
+    } else if (name.startsWith("wayland")) {
+      if (canOpenWaylandDisplay(tried)) {
+        return false;
+      }
+    } else {
+      return false;  // offscreen, vnc, eglfs...: nothing to check before Qt starts it
+    }
+  }
+  if (!tried.empty()) {
+    tried.pop_back();  // the last ';'
+  }
+  std::fprintf(stderr,
+               "platonic: no display could be opened (tried%s): run it in a desktop session, or "
+               "set DISPLAY to a running X server or WAYLAND_DISPLAY to a Wayland compositor\n",
+               tried.c_str());
+  std::exit(EXIT_FAILURE);  // nothing is running yet: an ordinary exit
+}

@@ -1,0 +1,82 @@
+// The message handler for Qt: held messages, and the ends of a fatal one or a lost display.
+#include "Messages.h"
+
+#include "platform/qt/DisplayCheck.h"
+#include "platform/qt/Guards.h"
+#include "platform/qt/QtState.h"
+#include "platform/qt/StandardError.h"
+#include "platform/qt/x11/X11Connection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace {
+constexpr const char* kLost = "the connection to the display was lost";
+
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // Qt's Wayland backend reports a broken connection (the compositor died) with one of these
+  // warnings, from whichever thread noticed, and then ends the process itself: the program's own
+  // line takes its place, as for a lost X display.
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection "))) {
+    Abandon(kLost);
+  }
+  if (X11ServerGone()) {
+    // What Qt says about a display that went away ends in the program's own line.
+    if (type == QtFatalMsg) {
+      Abandon(kLost);
+    }
+    return;
+  }
+  if (type == QtFatalMsg) {
+    // Qt's first sentence says what failed; the rest is advice for Qt's own developers.
+    QString first = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (const qsizetype stop = first.indexOf(QLatin1String(". ")); stop >= 0) {
+      first.truncate(stop);
+    }
+    const std::string what = first.toStdString();
+    if (!qtState.guards.loopRunning.load()) {
+      // Qt could not start its platform (a plugin missing, none of those asked for usable).
+      std::string tried;
+      for (const QByteArray& name : PlatformsQtWouldTry()) {
+        // Appended one at a time: GCC 12 at -O3 warns (-Wrestrict, a false positive) on a C
+        // string plus a std::string temporary.
+        tried += tried.empty() ? '"' : ';';
+        tried += name.toStdString();
+      }
+      RestoreStandardError();
+      std::fprintf(stderr,
+                   "platonic: the window system could not be started (tried %s\"; Qt: %s): run "
+                   "it in a desktop session, or set DISPLAY to a running X server or "
+                   "WAYLAND_DISPLAY to a Wayland compositor\n",
+                   tried.c_str(), what.c_str());
+      std::fflush(stderr);
+      std::_Exit(EXIT_FAILURE);
+    }
+    Abandon(("Qt stopped on an error (" + what + ")").c_str());
+  }
+  const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+  const std::lock_guard lock(qtState.messages.mutex);
+  if (qtState.messages.holding) {
+    qtState.messages.held.append(line.constData(), static_cast<std::size_t>(line.size()));
+    return;
+  }
+  std::fputs(line.constData(), stderr);
+}
+
+}  // namespace
+
+void HoldQtMessages() { qInstallMessageHandler(onQtMessage); }
+
+void ReleaseHeldMessages() {
+  const std::lock_guard lock(qtState.messages.mutex);
+  qtState.messages.holding = false;
+  std::fputs(qtState.messages.held.c_str(), stderr);
+  qtState.messages.held.clear();
+  qtState.messages.held.shrink_to_fit();
+}

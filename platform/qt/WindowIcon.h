@@ -1,0 +1,8 @@
+// The icon of the program's windows. Private to platform/qt.
+#pragma once
+
+#include <QIcon>
+
+// The sizes of the program's icon built into it under :/icons (none in builds without it) up to
+// the largest a window's icon property takes.
+QIcon ProgramIcon();
