@@ -2,6 +2,8 @@
 // exists; every other argument is ignored.
 #include "Program.h"
 
+#include "platform/Ending.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +19,7 @@ bool is(const char* arg, const char* shortForm, const char* longForm) {
 int answer(const char* text) {
   errno = 0;
   if (std::puts(text) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "platonic: the answer could not be written to standard output (%s)\n",
-                 std::strerror(errno != 0 ? errno : EIO));
+    WriteProgramLine(stderr, ending::kAnswerUnwritten, std::strerror(errno != 0 ? errno : EIO));
     return 1;
   }
   return 0;

@@ -1,5 +1,5 @@
 // The toolkit-independent half of the form framework: form ownership, the order of creation
-// and destruction, and which form a newly active one deactivates.
+// and destruction, which form a newly active one deactivates, and when a form hears of a resize.
 #include "Forms.h"
 
 #include <algorithm>
@@ -40,6 +40,19 @@ void TApplication::FormActivated(TForm& form) {
   lastActive_ = &form;
   if (previous != nullptr && previous->Visible() && previous->OnDeactivate) {
     previous->OnDeactivate(previous);
+  }
+}
+
+void TApplication::FormResized(TForm& form) {
+  const int width = form.ClientWidth();
+  const int height = form.ClientHeight();
+  if (width == form.resizedWidth_ && height == form.resizedHeight_) {
+    return;
+  }
+  form.resizedWidth_ = width;
+  form.resizedHeight_ = height;
+  if (form.OnResize) {
+    form.OnResize(&form);
   }
 }
 

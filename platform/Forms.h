@@ -151,7 +151,12 @@ public:
   [[nodiscard]] Impl& impl() const { return *impl_; }
 
 private:
+  friend class TApplication;
+
   std::unique_ptr<Impl> impl_;
+  // The client size OnResize last ran at (TApplication::FormResized); none before the first.
+  int resizedWidth_ = -1;
+  int resizedHeight_ = -1;
 };
 
 class TApplication : public TObject {
@@ -189,6 +194,11 @@ public:
   // activated last is deactivated (if it is still shown) when another of its forms becomes
   // active, whatever was active in between.
   void FormActivated(TForm& form);
+
+  // The toolkit halves call this whenever a form's client area may have changed size: on a
+  // resize, and before each paint. OnResize runs only when the client size differs from the one
+  // it last ran at (and at the first call), however the toolkit reports sizes.
+  void FormResized(TForm& form);
 
 private:
   void adopt(std::unique_ptr<TForm> form);

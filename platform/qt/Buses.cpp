@@ -3,6 +3,8 @@
 #include "Buses.h"
 
 #include "platform/qt/Signals.h"
+
+#include "platform/Ending.h"
 #include "platform/qt/x11/X11Connection.h"
 
 #include <QByteArray>
@@ -153,10 +155,7 @@ bool silent(const QByteArray& addresses) {
 void SkipBusesThatDoNotAnswer(bool onX11) {
   const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   if (!session.isEmpty() && silent(session) && !EndRequested()) {
-    std::fprintf(stderr,
-                 "platonic: the session bus (%s) does not answer; the program runs without it, "
-                 "so screen readers cannot reach it\n",
-                 session.constData());
+    WriteProgramLine(stderr, ending::kSilentBus, "session", session.constData());
     qputenv("DBUS_SESSION_BUS_ADDRESS", kNoBus);
   }
   // On X11 Qt also connects to the accessibility bus named on the root window, unless the
@@ -164,10 +163,7 @@ void SkipBusesThatDoNotAnswer(bool onX11) {
   if (onX11 && qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
     const QByteArray atSpi = QByteArray::fromStdString(X11RootProperty("AT_SPI_BUS"));
     if (!atSpi.isEmpty() && silent(atSpi) && !EndRequested()) {
-      std::fprintf(stderr,
-                   "platonic: the accessibility bus (%s) does not answer; the program runs "
-                   "without it, so screen readers cannot reach it\n",
-                   atSpi.constData());
+      WriteProgramLine(stderr, ending::kSilentBus, "accessibility", atSpi.constData());
       qputenv("AT_SPI_BUS_ADDRESS", kNoBus);
     }
   }

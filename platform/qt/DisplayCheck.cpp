@@ -4,6 +4,8 @@
 
 #include "platform/qt/x11/X11Connection.h"
 
+#include "platform/Ending.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -100,9 +102,6 @@ bool RequireDisplay() {
   if (!tried.empty()) {
     tried.pop_back();  // the last ';'
   }
-  std::fprintf(stderr,
-               "platonic: no display could be opened (tried%s): run it in a desktop session, or "
-               "set DISPLAY to a running X server or WAYLAND_DISPLAY to a Wayland compositor\n",
-               tried.c_str());
+  WriteProgramLine(stderr, ending::kNoDisplay, tried.c_str(), ending::kHowToRun);
   std::exit(EXIT_FAILURE);  // nothing is running yet: an ordinary exit
 }

@@ -8,6 +8,8 @@
 #include "platform/qt/QtValues.h"
 #include "platform/qt/x11/X11Connection.h"
 
+#include "platform/Ending.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QOpenGLFunctions>
@@ -28,14 +30,9 @@ namespace {
 // The fallback repaint request where no eventfd could be made.
 const auto kRepaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Without a context the surface would stay black and nothing would say why: say it once, and
-// let the client area show the form's own colour.
-void reportNoContext(GlSurface& surface) {
-  if (!qtState.gl.noContextReported) {
-    qtState.gl.noContextReported = true;
-    std::fputs("platonic: no OpenGL context could be created; the window shows no picture\n",
-               stderr);
-  }
+// Without a context the surface would stay black: the client area shows the form's own colour
+// instead (and the first show of the main form says why).
+void showColourWithoutContext(GlSurface& surface) {
   if (FormWindow* window = surface.form().impl().window.get()) {
     window->showColourInsteadOfSurface();
   }
@@ -100,16 +97,6 @@ bool GlSurface::makeContextCurrent() {
   return true;
 }
 
-void GlSurface::deliverResizeIfChanged() {
-  const QSize size = deviceSize();
-  if (size != lastResize_) {
-    lastResize_ = size;
-    if (form_.OnResize) {
-      form_.OnResize(&form_);
-    }
-  }
-}
-
 bool GlSurface::withinLimit() const { return size().boundedTo(maximumSize()) == size(); }
 
 bool GlSurface::serverSizeIsContainers() {
@@ -149,7 +136,7 @@ void GlSurface::paintNow() {
   if (!makeContextCurrent()) {
     return;
   }
-  deliverResizeIfChanged();
+  Application.FormResized(form_);
   if (form_.OnPaint) {
     form_.OnPaint(&form_);
   }
@@ -180,7 +167,7 @@ void GlSurface::resizeEvent(QResizeEvent* e) {
   }
   // Before a context is bound the size is only remembered as not yet delivered.
   if (makeContextCurrent()) {
-    deliverResizeIfChanged();
+    Application.FormResized(form_);
   }
 }
 
@@ -191,6 +178,11 @@ void GlSurface::keyPressEvent(QKeyEvent* e) {
 }
 
 // ---- Device and rendering contexts ----
+
+bool DrawsWithGl(const TForm& form) {
+  const GlSurface* surface = form.impl().surface;
+  return surface != nullptr && surface->dc().current != nullptr;
+}
 
 HDC GetDC(HWND hWnd) {
   if (hWnd == nullptr) {
@@ -274,10 +266,10 @@ HGLRC wglCreateContext(HDC hdc) {
   rc->context.setFormat(hdc->surface->requestedFormat());
   if (!rc->context.create()) {
     if (X11ServerGone()) {
-      Abandon("the connection to the display was lost");  // not a missing OpenGL
+      Abandon(ending::kLostDisplay);  // not a missing OpenGL
     }
     delete rc;
-    reportNoContext(*hdc->surface);
+    showColourWithoutContext(*hdc->surface);
     return nullptr;
   }
   return rc;

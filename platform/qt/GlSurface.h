@@ -16,6 +16,9 @@
 class TForm;
 class GlSurface;
 
+// Whether a rendering context is current on the form's device context, so that its paints draw.
+bool DrawsWithGl(const TForm& form);
+
 struct RenderingContext {
   QOpenGLContext context;
   bool limitTold = false;  // its viewport limit has been given to the window
@@ -43,6 +46,7 @@ public:
   GlSurface& operator=(GlSurface&&) = delete;
 
   DeviceContext& dc() { return dc_; }
+  [[nodiscard]] const DeviceContext& dc() const { return dc_; }
   [[nodiscard]] TForm& form() const { return form_; }
   void requestPaint();  // any thread
   [[nodiscard]] QSize deviceSize() const;
@@ -59,7 +63,6 @@ protected:
 private:
   void paintRequested();
   bool makeContextCurrent();
-  void deliverResizeIfChanged();
   [[nodiscard]] bool withinLimit() const;
   void paintNow();
 
@@ -68,5 +71,4 @@ private:
   RepaintRequests repaints_;
   int wakeFd_;                               // an eventfd: repaint requests from any thread
   QSocketNotifier* wakeNotifier_ = nullptr;  // its reader on the GUI thread
-  QSize lastResize_;
 };

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kLost = "the connection to the display was lost";
-
 // Libraries do not all survive a display that goes away under them (Mesa's configuration choice
 // reads replies that never came): such a crash ends the program as a lost display does. Any
 // other crash goes on to the action that was there before.
@@ -32,11 +30,7 @@ static_assert(std::size(kCrashSignals) == std::extent_v<decltype(QtState::Guards
 void onCrash(int signal, siginfo_t* /*info*/, void* /*context*/) {
   RestoreStandardError();  // also for the report of a crash of another kind
   if (X11ServerGone()) {
-    static constexpr char line[] =
-        "platonic: the connection to the display was lost; the program ends.\n";
-    if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
-      // Nowhere to say it.
-    }
+    WriteEndingLineNow(STDERR_FILENO, ending::kLostDisplay);
     _exit(EXIT_FAILURE);
   }
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
@@ -54,32 +48,19 @@ public:
   bool notify(QObject* receiver, QEvent* e) override {
     try {
       return QApplication::notify(receiver, e);
-    } catch (const std::exception& error) {
-      const std::string why =
-          std::string("an error escaped an event handler (") + error.what() + ")";
-      Abandon(why.c_str());
     } catch (...) {
-      Abandon("an error escaped an event handler");
+      Abandon(CauseWithError(ending::kEscapedHandler, std::current_exception()).c_str());
     }
   }
 };
 
 void onTerminate() {
-  std::string why = "an error nothing handled";
-  if (const std::exception_ptr error = std::current_exception()) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      why += std::string(" (") + e.what() + ")";
-    } catch (...) {
-    }
-  }
-  Abandon(why.c_str());
+  Abandon(CauseWithError(ending::kNothingHandled, std::current_exception()).c_str());
 }
 
 void onExitWhileRunning() {
   if (qtState.guards.exitGuarded.load()) {
-    Abandon(X11ServerGone() ? kLost : "a library ended the program while it ran");
+    Abandon(X11ServerGone() ? ending::kLostDisplay : ending::kLibraryExit);
   }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/qt/StandardError.h"
 #include "platform/qt/x11/X11Connection.h"
 
+#include "platform/Ending.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -17,19 +19,17 @@
 #include <string>
 
 namespace {
-constexpr const char* kLost = "the connection to the display was lost";
-
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   // Qt's Wayland backend reports a broken connection (the compositor died) with one of these
   // warnings, from whichever thread noticed, and then ends the process itself: the program's own
   // line takes its place, as for a lost X display.
   if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection "))) {
-    Abandon(kLost);
+    Abandon(ending::kLostDisplay);
   }
   if (X11ServerGone()) {
     // What Qt says about a display that went away ends in the program's own line.
     if (type == QtFatalMsg) {
-      Abandon(kLost);
+      Abandon(ending::kLostDisplay);
     }
     return;
   }
@@ -50,15 +50,11 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         tried += name.toStdString();
       }
       RestoreStandardError();
-      std::fprintf(stderr,
-                   "platonic: the window system could not be started (tried %s\"; Qt: %s): run "
-                   "it in a desktop session, or set DISPLAY to a running X server or "
-                   "WAYLAND_DISPLAY to a Wayland compositor\n",
-                   tried.c_str(), what.c_str());
-      std::fflush(stderr);
+      WriteProgramLine(stderr, ending::kNoWindowSystem, tried.c_str(), what.c_str(),
+                       ending::kHowToRun);
       std::_Exit(EXIT_FAILURE);
     }
-    Abandon(("Qt stopped on an error (" + what + ")").c_str());
+    Abandon((std::string(ending::kQtStopped) + " (" + what + ")").c_str());
   }
   const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
   const std::lock_guard lock(qtState.messages.mutex);

@@ -1,6 +1,8 @@
 // The standard descriptors and the open-files limit, checked first.
 #include "Process.h"
 
+#include "platform/Ending.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +36,7 @@ void RequireFileDescriptors() {
       return;
     }
   }
-  std::fprintf(stderr,
-               "platonic: the limit on open files (%llu) is below the %llu it needs: raise it "
-               "(ulimit -n)\n",
-               static_cast<unsigned long long>(limit.rlim_max),
-               static_cast<unsigned long long>(kNeeded));
+  WriteProgramLine(stderr, ending::kFewFiles, static_cast<unsigned long long>(limit.rlim_max),
+                   static_cast<unsigned long long>(kNeeded));
   std::exit(EXIT_FAILURE);
 }

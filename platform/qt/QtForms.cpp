@@ -2,11 +2,14 @@
 // closing it; the message loop and the end of the application object. The start-up,
 // TApplication::Initialize, is in Startup.cpp.
 #include "platform/qt/FormWindow.h"
+#include "platform/qt/GlSurface.h"
 #include "platform/qt/Guards.h"
 #include "platform/qt/QtState.h"
 #include "platform/qt/Signals.h"
 #include "platform/qt/x11/LostWindow.h"
 #include "platform/qt/x11/X11Connection.h"
+
+#include "platform/Ending.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -65,7 +68,13 @@ void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const
   if (EndRequested()) {
     return;  // a signal came while the program started: it ends in order, never shown
   }
-  MainForm()->Show();
+  TForm* main = MainForm();
+  main->Show();
+  // A main form that paints with no context to draw with shows no picture: said once, at its
+  // first show, as in every toolkit layer.
+  if (main->OnPaint && !DrawsWithGl(*main)) {
+    WriteProgramLine(stderr, "%s", ending::kNoOpenGl);
+  }
   GuardMessageLoop(true);
   WatchMainWindow(true);
   QApplication::exec();

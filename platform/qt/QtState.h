@@ -37,7 +37,6 @@ struct QtState {
   // GlSurface.cpp, the GUI thread.
   struct Gl {
     DeviceContext* currentDc = nullptr;  // the one whose rendering context is current
-    bool noContextReported = false;
   } gl;
 
   // Accessibility.cpp, the GUI thread.

@@ -5,6 +5,7 @@
 #include "platform/qt/QtState.h"
 #include "platform/qt/StandardError.h"
 
+#include "platform/Ending.h"
 #include "platform/Forms.h"
 
 #include <QCoreApplication>
@@ -39,9 +40,7 @@ void onSignal(int /*signal*/) {
 
 [[noreturn]] void endAtOnce(const char* line) {
   RestoreStandardError();
-  if (write(STDERR_FILENO, line, std::strlen(line)) < 0) {
-    // Nowhere to say it: end all the same.
-  }
+  WriteProgramLineNow(STDERR_FILENO, line);
   _exit(EXIT_SUCCESS);
 }
 
@@ -83,11 +82,9 @@ void watchSignals() {
     // Full: a close is already pending.
   }
   if (first > 1 || signalsWithin(kCloseGraceSeconds * 1000) > 0) {
-    endAtOnce("platonic: a second signal came before the program had closed; it ends at once.\n");
+    endAtOnce(ending::kSecondSignal);
   }
-  endAtOnce(
-      "platonic: the program had not closed 3 s after the signal (the display does not "
-      "answer); it ends at once.\n");
+  endAtOnce(ending::kCloseStalled);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/qt/x11/ShallowScreen.h"
 #include "platform/qt/x11/X11Connection.h"
 
+#include "platform/Ending.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ void TApplication::Initialize() {
   HoldStandardError();
   // The program takes nothing from the command line: Qt sees only the program's name.
   qtState.app.object = MakeGuardedApplication(qtState.app.argc, qtState.app.argv);
-  OnLostX11Connection([] { Abandon("the connection to the display was lost"); });
+  OnLostX11Connection([] { Abandon(ending::kLostDisplay); });
   ReleaseHeldStandardError();
   GuardExitFromHere();
   CloseMainFormOnSignals();

@@ -27,7 +27,6 @@ struct TForm::Impl {
   HBRUSH background = nullptr;
   HBRUSH memoBackground = nullptr;
   bool shownBefore = false;
-  SIZE lastResize{-1, -1};  // the client size last handed to OnResize
 
   // The client area's annotation for assistive technologies (platform/win32/Accessibility.cpp).
   LONG role = 0;

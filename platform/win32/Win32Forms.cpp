@@ -64,17 +64,6 @@ SIZE clientSize(HWND hwnd) {
   return {r.right - r.left, r.bottom - r.top};
 }
 
-void deliverResizeIfChanged(TForm::Impl& impl) {
-  const SIZE size = clientSize(impl.hwnd);
-  if (size.cx == impl.lastResize.cx && size.cy == impl.lastResize.cy) {
-    return;
-  }
-  impl.lastResize = size;
-  if (impl.form.OnResize) {
-    impl.form.OnResize(&impl.form);
-  }
-}
-
 // The memos' font and places at the window's DPI.
 void layOutControls(TForm::Impl& impl) {
   if (impl.memos.empty()) {
@@ -167,7 +156,7 @@ void paint(TForm::Impl& impl) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(impl.hwnd, &ps);
   if (impl.form.OnPaint && drawsWithGl(impl.hwnd)) {
-    deliverResizeIfChanged(impl);
+    Application.FormResized(impl.form);
     impl.form.OnPaint(&impl.form);
   } else {
     // Without a context the window shows its own colour; repaint requests never erase.
@@ -188,7 +177,7 @@ LRESULT handle(TForm::Impl& impl, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   case WM_SIZE:
     if (drawsWithGl(impl.hwnd)) {
-      deliverResizeIfChanged(impl);
+      Application.FormResized(impl.form);
     }
     return 0;
   case WM_KEYDOWN:
@@ -260,11 +249,8 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   // An error must not unwind through the system's frames: it ends the program here.
   try {
     return handle(*impl, message, wParam, lParam);
-  } catch (const std::exception& error) {
-    const std::string why = std::string("an error escaped an event handler (") + error.what() + ")";
-    win32::Abandon(why.c_str());
   } catch (...) {
-    win32::Abandon("an error escaped an event handler");
+    win32::Abandon(CauseWithError(ending::kEscapedHandler, std::current_exception()).c_str());
   }
 }
 
@@ -287,11 +273,10 @@ void reportNoContext() {
     return;
   }
   win32::state.forms.noContextReported = true;
-  constexpr char text[] = "No OpenGL context could be created; the window shows no picture.";
-  std::fprintf(stderr, "platonic: %s\n", text);
-  std::fflush(stderr);
+  WriteProgramLine(stderr, "%s", ending::kNoOpenGl);
   // Owned by no window, so the main window and its menus keep working while it is shown.
-  MessageBoxW(nullptr, win32::Widen(text).c_str(), L"Platonic", MB_OK | MB_ICONWARNING);
+  MessageBoxW(nullptr, win32::Widen(ending::kNoOpenGl).c_str(), L"Platonic",
+              MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace

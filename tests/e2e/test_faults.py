@@ -14,19 +14,15 @@ import subprocess
 import time
 
 import harness as H
+from harness import texts as T
 
 KILL_REPEATS = int(os.environ.get("PLATONIC_KILL_REPEATS", "8"))
 EXIT_WAIT = 15.0  # seconds; a hang detector, not a timing check
 
 # The program's own lines, whole.
-LOST = "platonic: the connection to the display was lost; the program ends."
-NO_DISPLAY = "no display could be opened"
-NO_DISPLAY_LINE = ("platonic: no display could be opened (tried {}): run it in a desktop session, "
-                   "or set DISPLAY to a running X server or WAYLAND_DISPLAY to a Wayland "
-                   "compositor")
-NO_GL = "platonic: no OpenGL context could be created; the window shows no picture"
-ESCAPED = ("platonic: an error escaped an event handler (glClear failed on purpose); the program "
-           "ends.")
+LOST = T.LOST
+NO_GL = T.NO_GL
+ESCAPED = T.escaped("glClear failed on purpose")
 
 class FaultTestCase(H.SessionTestCase):
     """A fresh server for every test: some of them kill it."""
@@ -161,7 +157,7 @@ class NoDisplayTest(FaultTestCase):
                 status, out = self.run_without(changes, self.x.tmp)
                 self.assertEqual(status, 1, out)
                 # All it writes is that one line.
-                self.assertEqual(out, NO_DISPLAY_LINE.format(tried) + "\n")
+                self.assertEqual(out, T.no_display(tried) + "\n")
 
     def test_a_platform_without_a_display_still_starts(self):
         # The offscreen platform needs no display and never ends by itself: SIGTERM ends it.
@@ -178,7 +174,7 @@ class NoDisplayTest(FaultTestCase):
         self.assertEqual(proc.wait(timeout=EXIT_WAIT), 0)
         out = proc.stdout.read().decode(errors="replace")
         proc.stdout.close()
-        self.assertNotIn(NO_DISPLAY, out)
+        self.assertNotIn(T.NO_DISPLAY, out)
 
 
 class NoOpenGLTest(FaultTestCase):

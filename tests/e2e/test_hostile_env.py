@@ -15,16 +15,15 @@ import tempfile
 import unittest
 
 import harness as H
+from harness import texts as T
 
 EXIT_WAIT = 15.0  # seconds; a hang detector, not a timing check
 VERSION_LINE = re.compile(r"platonic \d+\.\d+\.\d+")
 USAGE_LINE = "Usage: platonic [-h | --help | -V | --version]"
-UNWRITTEN = ("platonic: the answer could not be written to standard output "
-             "(No space left on device)")
-FEW_FILES = ("platonic: the limit on open files (8) is below the 64 it needs: "
-             "raise it (ulimit -n)")
-NO_THREAD = ("platonic: an error nothing handled (the timer's thread could not be started: "
-             "Resource temporarily unavailable); the program ends.")
+UNWRITTEN = T.answer_unwritten("No space left on device")
+FEW_FILES = T.few_files(8)
+NO_THREAD = T.nothing_handled(
+    "the timer's thread could not be started: Resource temporarily unavailable")
 
 
 def plain_env(home):
@@ -188,8 +187,7 @@ class WaylandCompositorDiesTest(unittest.TestCase):
         self.assertEqual(app.wait(timeout=EXIT_WAIT), 1)
         with open(log_path, "rb") as f:
             self.assertEqual(lines_of(f.read().decode(errors="replace")),
-                             ["platonic: the connection to the display was lost; the program "
-                              "ends."])
+                             [T.LOST])
 
 
 class HomeTest(H.SessionTestCase):
@@ -257,11 +255,9 @@ class RefusedDisplayTest(unittest.TestCase):
         app = H.App(x, env={"XAUTHORITY": os.path.join(tmp, "none")})
         self.addCleanup(app.stop)
         self.assertEqual(app.wait_exit(EXIT_WAIT), 1, app.log())
-        self.assertEqual(lines_of(app.log()), [
-            f'platonic: no display could be opened (tried X11 at DISPLAY="{x.display}", which '
-            'refused: Authorization required, but no authorization protocol specified): run it '
-            'in a desktop session, or set DISPLAY to a running X server or WAYLAND_DISPLAY to a '
-            'Wayland compositor'])
+        self.assertEqual(lines_of(app.log()), [T.no_display(
+            f'X11 at DISPLAY="{x.display}", which refused: Authorization required, but no '
+            'authorization protocol specified')])
 
 
 if __name__ == "__main__":

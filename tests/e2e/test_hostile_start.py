@@ -16,23 +16,15 @@ import sys
 import time
 
 import harness as H
+from harness import texts as T
 
 EXIT_WAIT = 20.0  # seconds; a hang detector, not a timing check
 STARTS = int(os.environ.get("PLATONIC_START_KILLS", "20"))  # runs of the start-up race
 
-LOST = "platonic: the connection to the display was lost; the program ends."
-NO_DISPLAY_LINE = ("platonic: no display could be opened (tried {}): run it in a desktop session, "
-                   "or set DISPLAY to a running X server or WAYLAND_DISPLAY to a Wayland "
-                   "compositor")
-NO_PLATFORM = re.compile(
-    r'platonic: the window system could not be started \(tried "(?P<tried>[^"]*)"; Qt: .+\): '
-    r"run it in a desktop session, or set DISPLAY to a running X server or WAYLAND_DISPLAY to a "
-    r"Wayland compositor")
-STALLED = ("platonic: the program had not closed 3 s after the signal (the display does not "
-           "answer); it ends at once.")
-SECOND = "platonic: a second signal came before the program had closed; it ends at once."
-SILENT_BUS = ("platonic: the {} bus ({}) does not answer; the program runs without it, so screen "
-              "readers cannot reach it")
+LOST = T.LOST
+NO_PLATFORM = re.compile(T.NO_PLATFORM)
+STALLED = T.STALLED
+SECOND = T.SECOND
 
 
 def output_lines(app):
@@ -187,7 +179,7 @@ class MissingScreenTest(HostileStartCase):
                 status, lines, left = self.run_once(dict(self.x.env, DISPLAY=display))
                 self.assertEqual(status, 1, lines)
                 tried = f'X11 at DISPLAY="{display}", which refused: it has no screen {screen}'
-                self.assertEqual(lines, [NO_DISPLAY_LINE.format(tried)])
+                self.assertEqual(lines, [T.no_display(tried)])
                 self.assertEqual(left, [])
 
 
@@ -253,7 +245,7 @@ class SignalTest(HostileStartCase):
     def test_stopped_session_bus(self):
         self.x.bus.proc.send_signal(signal.SIGSTOP)
         self.addCleanup(self.x.bus.proc.send_signal, signal.SIGCONT)
-        line = SILENT_BUS.format("session", self.x.bus.address)
+        line = T.silent_bus("session", self.x.bus.address)
         # A signal while start-up would wait on the bus: it ends at once, in order.
         app = self.launch_caught()
         self.end_with(app)
@@ -274,7 +266,7 @@ class SignalTest(HostileStartCase):
         app = self.launch_app()
         app.wait_main_window()
         self.assertTrue(app.turns(), "the model does not turn")
-        self.assertEqual(output_lines(app), [SILENT_BUS.format("accessibility", address)])
+        self.assertEqual(output_lines(app), [T.silent_bus("accessibility", address)])
         self.end_with(app)
 
 
@@ -287,7 +279,7 @@ class StartupRaceTest(HostileStartCase):
             delay = 0.3 * run / max(1, STARTS - 1)
             with self.subTest(delay_ms=round(delay * 1000)):
                 self.new_session()
-                no_display = NO_DISPLAY_LINE.format(f'X11 at DISPLAY="{self.x.display}"')
+                no_display = T.no_display(f'X11 at DISPLAY="{self.x.display}"')
                 app = self.launch_app()
                 time.sleep(delay)
                 self.x.kill_server()

@@ -14,12 +14,13 @@ import re
 import signal
 
 import harness as H
+from harness import texts as T
 
 EXIT_WAIT = 15.0  # seconds; a hang detector, not a timing check
 RSS_CEILING = 600 * 1024  # KiB; a normal run takes about 110 MiB, the faults several GiB
 HUGE = 65535  # the largest size X can express
-LOST_WINDOW = "platonic: the main window was destroyed by another program; the program ends."
-NO_GL = "platonic: no OpenGL context could be created; the window shows no picture"
+LOST_WINDOW = T.LOST_WINDOW
+NO_GL = T.NO_GL
 
 
 # ---- another X client, as a hostile program would be one ----

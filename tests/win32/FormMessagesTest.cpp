@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AbandonCase{"Returns", L"--return", 0, ""},
         AbandonCase{"ErrorOutOfMain", L"--throw", 1,
-                    "platonic: the window \"Платоновы тела\" could not be created; the program "
-                    "ends.\n"},
+                    "platonic: an error nothing handled (the window \"Платоновы тела\" could not "
+                    "be created); the program ends.\n"},
         AbandonCase{"OtherOutOfMain", L"--other", 1,
                     "platonic: an error nothing handled; the program ends.\n"},
         AbandonCase{"ErrorOutOfAHandler", L"--handler", 1,

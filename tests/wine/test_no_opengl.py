@@ -6,6 +6,7 @@ window still ends it with status 0."""
 
 import winesession as W
 from winesession import H
+from harness import texts as T
 
 PURPLE = (128, 0, 128)
 MESSAGE_TITLE = "Platonic"
@@ -22,7 +23,7 @@ class NoOpenGlTest(W.WineTestCase):
         main = H.wait_until(lambda: self.x.find_windows(H.MAIN_TITLE, pid=app.proc.pid),
                             what="the main window")[0]
         app.wid = main
-        self.assertIn("No OpenGL context could be created", app.log())
+        self.assertIn(T.NO_GL, app.log().splitlines())
 
         def purple_client():
             img = app.window_shot()
@@ -43,7 +44,7 @@ class NoOpenGlTest(W.WineTestCase):
         # the box still shown.
         self.x.click(wx + 20, wy + img.height - 20)
         H.wait_until(lambda: not app.popup_menus(), what="the menu to close")
-        self.assertEqual(app.log().count("No OpenGL context"), 1, "said once")
+        self.assertEqual(app.log().count(T.NO_GL), 1, "said once")
         self.x.key("Escape")
         self.assertEqual(app.wait_exit(), 0, app.log())
 

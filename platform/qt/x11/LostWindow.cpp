@@ -8,6 +8,7 @@
 #include "platform/qt/Guards.h"
 #include "platform/qt/QtState.h"
 
+#include "platform/Ending.h"
 #include "platform/Forms.h"
 #include "platform/MMSystem.h"
 
@@ -61,7 +62,7 @@ private:
     if (QOpenGLContext* current = QOpenGLContext::currentContext()) {
       current->doneCurrent();
     }
-    Abandon("the main window was destroyed by another program");
+    Abandon(ending::kMainWindowDestroyed);
   }
 };
 

@@ -1,0 +1,66 @@
+"""Every line the program writes on standard error about itself, whole, spelled out once for
+all the tests (the program names them once too, in platform/Ending.h). Each begins "platonic: ".
+"""
+
+PREFIX = "platonic: "
+
+
+def ending(cause, what=None):
+    """The line of an end at once (status 1): its cause, and what failed in parentheses."""
+    return f"{PREFIX}{cause}{f' ({what})' if what else ''}; the program ends."
+
+
+LOST = ending("the connection to the display was lost")
+LOST_WINDOW = ending("the main window was destroyed by another program")
+
+
+def escaped(what=None):
+    """An error that escaped an event handler."""
+    return ending("an error escaped an event handler", what)
+
+
+def nothing_handled(what=None):
+    """An error that nothing handled."""
+    return ending("an error nothing handled", what)
+
+
+# The ends at once after a signal, status 0.
+STALLED = (PREFIX + "the program had not closed 3 s after the signal (the display does not "
+           "answer); it ends at once.")
+SECOND = PREFIX + "a second signal came before the program had closed; it ends at once."
+
+# What the program runs without.
+NO_GL = PREFIX + "no OpenGL context could be created; the window shows no picture"
+
+
+def silent_bus(kind, address):
+    """A bus ("session" or "accessibility") at `address` that does not answer."""
+    return (f"{PREFIX}the {kind} bus ({address}) does not answer; the program runs without it, "
+            "so screen readers cannot reach it")
+
+
+# Why it does not start, status 1.
+HOW_TO_RUN = ("run it in a desktop session, or set DISPLAY to a running X server or "
+              "WAYLAND_DISPLAY to a Wayland compositor")
+NO_DISPLAY = "no display could be opened"  # the start of the line, which any attempt makes
+
+
+def no_display(tried):
+    """No display for any platform Qt would try; `tried` as the line lists them."""
+    return f"{PREFIX}{NO_DISPLAY} (tried {tried}): {HOW_TO_RUN}"
+
+
+# No platform Qt could start: the platforms tried (group "tried") and Qt's reason.
+NO_PLATFORM = (r'platonic: the window system could not be started \(tried "(?P<tried>[^"]*)"; '
+               r"Qt: .+\): " + HOW_TO_RUN.replace(".", r"\."))
+
+
+def few_files(limit, needed=64):
+    """A hard limit on open files below what the program needs."""
+    return (f"{PREFIX}the limit on open files ({limit}) is below the {needed} it needs: "
+            "raise it (ulimit -n)")
+
+
+def answer_unwritten(reason):
+    """An answer (--help, --version) that could not be written."""
+    return f"{PREFIX}the answer could not be written to standard output ({reason})"
