@@ -1,6 +1,10 @@
-// The periodic timer of platform/posix/MMSystem.cpp: a stop excludes every later tick, ticks repeat,
-// ids are distinct, bad ids and arguments are refused, slow callbacks stop cleanly. Everything
-// is asserted through counters; waits have generous timeouts and never decide a result alone.
+// The periodic timer's promises (platform/MMSystem.h), compiled against each implementation: the
+// POSIX timer (platform/posix/MMSystem.cpp) in timer_tests, winmm's as the program starts it in
+// the Windows build's win32_tests. A stop excludes every later tick, also one under way, and from
+// the timer's own tick returns at once; ticks repeat, ids are distinct, bad ids are refused, slow
+// callbacks stop cleanly. The POSIX timer's own promises (bad arguments, KillAllTimers) come last.
+// Everything is asserted through counters; waits have generous timeouts and never decide a
+// result alone.
 #include "platform/MMSystem.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,18 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// As MMRESULTs: windows.h defines them as plain ints. An id that is no timer's is refused with
+// each implementation's own code: winmm's TIMERR_NOCANDO, the POSIX timer's MMSYSERR_INVALPARAM.
+// A one-shot timer that has ticked is gone in winmm; the POSIX timer keeps it until stopped.
+constexpr MMRESULT kNoError = TIMERR_NOERROR;
+#ifdef _WIN32
+constexpr MMRESULT kInvalid = TIMERR_NOCANDO;
+constexpr MMRESULT kOneShotStoppedAfterItsTick = TIMERR_NOCANDO;
+#else
+constexpr MMRESULT kInvalid = MMSYSERR_INVALPARAM;
+constexpr MMRESULT kOneShotStoppedAfterItsTick = TIMERR_NOERROR;
+#endif
 
 constexpr auto kGenerous = 10s;
 
@@ -114,7 +130,7 @@ TEST(TimerStop, NoTickRunsOrStartsAfterTheStopReturns) {
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     const Probe& probe = *probes[static_cast<std::size_t>(cycle)];
     const StopResult& s = stops[static_cast<std::size_t>(cycle)];
-    EXPECT_EQ(s.result, TIMERR_NOERROR) << "cycle " << cycle;
+    EXPECT_EQ(s.result, kNoError) << "cycle " << cycle;
     EXPECT_EQ(s.activeAfterStop, 0) << "cycle " << cycle;
     EXPECT_EQ(probe.ticksAfterStop.load(), 0) << "cycle " << cycle;
     EXPECT_EQ(probe.ticks.load(), s.ticksAtStop) << "cycle " << cycle;
@@ -128,7 +144,7 @@ TEST(TimerTicks, PeriodicTimerTicksRepeatedlyWithItsIdAndUserData) {
   ASSERT_NE(id, 0U);
   EXPECT_TRUE(probe.waitForTicks(20));
   const StopResult s = stop(id, probe);
-  EXPECT_EQ(s.result, TIMERR_NOERROR);
+  EXPECT_EQ(s.result, kNoError);
   EXPECT_EQ(probe.seenId.load(), id);
   EXPECT_EQ(probe.maxActive.load(), 1);
 }
@@ -140,7 +156,7 @@ TEST(TimerTicks, OneShotTimerTicksOnce) {
   ASSERT_TRUE(probe.waitForTicks(1));
   std::this_thread::sleep_for(100ms);  // twenty periods in which a second tick would show
   EXPECT_EQ(probe.ticks.load(), 1);
-  EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  EXPECT_EQ(timeKillEvent(id), kOneShotStoppedAfterItsTick);
 }
 
 // A callback that takes longer than the period: ticks of one timer never overlap, the timer
@@ -158,7 +174,7 @@ TEST(TimerTicks, SlowCallbackStillStopsCleanly) {
   }
   const StopResult s = stop(id, probe);
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(s.result, TIMERR_NOERROR);
+  EXPECT_EQ(s.result, kNoError);
   EXPECT_EQ(s.activeAfterStop, 0);
   EXPECT_EQ(probe.maxActive.load(), 1);
   EXPECT_EQ(probe.ticksAfterStop.load(), 0);
@@ -184,24 +200,94 @@ TEST(TimerIds, LiveTimersHaveDistinctNonZeroIdsAndTheirOwnCallbacks) {
   for (int i = 0; i < kTimers; ++i) {
     const StopResult s =
         stop(ids[static_cast<std::size_t>(i)], *probes[static_cast<std::size_t>(i)]);
-    EXPECT_EQ(s.result, TIMERR_NOERROR) << "timer " << i;
+    EXPECT_EQ(s.result, kNoError) << "timer " << i;
     EXPECT_EQ(s.activeAfterStop, 0) << "timer " << i;
   }
   // Each id is gone once killed.
   for (const UINT id : ids) {
-    EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM) << "id " << id;
+    EXPECT_EQ(timeKillEvent(id), kInvalid) << "id " << id;
   }
 }
 
 TEST(TimerIds, UnknownIdsAreRefused) {
-  EXPECT_EQ(timeKillEvent(0), MMSYSERR_INVALPARAM);
-  EXPECT_EQ(timeKillEvent(0xFFFFFFFFU), MMSYSERR_INVALPARAM);
+#ifndef _WIN32
+  EXPECT_EQ(timeKillEvent(0), kInvalid);  // winmm under Wine answers TIMERR_NOERROR for 0
+#endif
+  EXPECT_EQ(timeKillEvent(0xFFFFFFFFU), kInvalid);
   Probe probe;
   const UINT id = timeSetEvent(50, 0, probeTick, userOf(probe), TIME_PERIODIC);
   ASSERT_NE(id, 0U);
-  EXPECT_EQ(timeKillEvent(id + 1000), MMSYSERR_INVALPARAM);
-  EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  EXPECT_EQ(timeKillEvent(id + 1000), kInvalid);
+  EXPECT_EQ(timeKillEvent(id), kNoError);
 }
+
+// ---- a stop from a slow tick, and from the tick itself ----
+
+struct Ticks {
+  std::atomic<int> started{0};
+  std::atomic<bool> inTick{false};
+  std::atomic<bool> killFromTick{false};
+  std::atomic<MMRESULT> killedFromTick{0xFFFF};
+  std::atomic<UINT> id{0};
+};
+
+void slowTick(UINT /*id*/, UINT /*msg*/, DWORD_PTR user, DWORD_PTR /*dw1*/, DWORD_PTR /*dw2*/) {
+  auto& t = *reinterpret_cast<Ticks*>(user);  // NOLINT(performance-no-int-to-ptr): the user word
+  t.inTick = true;
+  t.started.fetch_add(1);
+  if (t.killFromTick.exchange(false)) {
+    while (t.id.load() == 0) {  // the first tick may come before timeSetEvent has returned
+      std::this_thread::yield();
+    }
+    t.killedFromTick = timeKillEvent(t.id);
+  }
+  std::this_thread::sleep_for(30ms);  // long enough for the stop to come in the middle
+  t.inTick = false;
+}
+
+bool waitFor(const std::atomic<bool>& flag, bool value) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (flag.load() != value) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+TEST(TimerStop, WaitsForTheTickUnderWay) {
+  for (int round = 0; round < 5; ++round) {
+    Ticks t;
+    t.id = timeSetEvent(1, 0, slowTick, reinterpret_cast<DWORD_PTR>(&t), TIME_PERIODIC);
+    ASSERT_NE(t.id, 0U);
+    ASSERT_TRUE(waitFor(t.inTick, true)) << "no tick started";
+    ASSERT_EQ(timeKillEvent(t.id), kNoError);
+    EXPECT_FALSE(t.inTick.load()) << "a tick was still running after the stop returned";
+    const int started = t.started.load();
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(t.started.load(), started) << "a tick started after the stop returned";
+  }
+}
+
+TEST(TimerStop, FromItsOwnTickReturnsAtOnce) {
+  Ticks t;
+  t.killFromTick = true;
+  t.id = timeSetEvent(1, 0, slowTick, reinterpret_cast<DWORD_PTR>(&t), TIME_PERIODIC);
+  ASSERT_NE(t.id, 0U);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (t.killedFromTick.load() == 0xFFFF && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(t.killedFromTick.load(), kNoError);
+  ASSERT_TRUE(waitFor(t.inTick, false));
+  std::this_thread::sleep_for(60ms);
+  EXPECT_EQ(t.started.load(), 1) << "the timer ticked on after stopping itself";
+  EXPECT_NE(timeKillEvent(t.id), kNoError) << "stopped twice";
+}
+
+#ifndef _WIN32
+// ---- what only the POSIX timer promises ----
 
 // The emergency stop: every live timer ends and is joined; ids already stopped stay refused.
 TEST(TimerStop, KillAllTimersStopsEveryLiveTimer) {
@@ -216,7 +302,7 @@ TEST(TimerStop, KillAllTimersStopsEveryLiveTimer) {
   for (const auto& probe : probes) {
     ASSERT_TRUE(probe->waitForTicks(1));
   }
-  ASSERT_EQ(timeKillEvent(ids[0]), TIMERR_NOERROR);  // one stopped by its owner first
+  ASSERT_EQ(timeKillEvent(ids[0]), kNoError);  // one stopped by its owner first
   KillAllTimers();
   std::vector<int> ticksAtStop;
   for (const auto& probe : probes) {
@@ -228,7 +314,7 @@ TEST(TimerStop, KillAllTimersStopsEveryLiveTimer) {
   for (std::size_t i = 0; i < probes.size(); ++i) {
     EXPECT_EQ(probes[i]->ticksAfterStop.load(), 0) << "timer " << i;
     EXPECT_EQ(probes[i]->ticks.load(), ticksAtStop[i]) << "timer " << i;
-    EXPECT_EQ(timeKillEvent(ids[i]), MMSYSERR_INVALPARAM) << "timer " << i;
+    EXPECT_EQ(timeKillEvent(ids[i]), kInvalid) << "timer " << i;
   }
   KillAllTimers();  // nothing left: a no-op
 }
@@ -240,5 +326,6 @@ TEST(TimerIds, BadArgumentsStartNoTimer) {
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(probe.ticks.load(), 0);
 }
+#endif
 
 }  // namespace
