@@ -1,4 +1,4 @@
-// UTF-8 <-> UTF-16 over the system's converters.
+// UTF-8 to UTF-16 over the system's converter.
 #include "Text.h"
 
 #include "platform/WinApi.h"
@@ -14,18 +14,6 @@ std::wstring Widen(std::string_view utf8) {
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
   return wide;
-}
-
-std::string Narrow(std::wstring_view utf16) {
-  if (utf16.empty()) {
-    return {};
-  }
-  const int size = static_cast<int>(utf16.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, narrow.data(), length, nullptr, nullptr);
-  return narrow;
 }
 
 }  // namespace win32

@@ -1,4 +1,4 @@
-// The one place where the program's UTF-8 text meets the UTF-16 of the wide Windows calls.
+// The one place where the program's UTF-8 text becomes the UTF-16 of the wide Windows calls.
 #pragma once
 
 #include <string>
@@ -6,8 +6,7 @@
 
 namespace win32 {
 
-// Invalid sequences become U+FFFD in either direction.
+// Invalid sequences become U+FFFD.
 std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view utf16);
 
 }  // namespace win32
