@@ -15,12 +15,8 @@
 #include <QOpenGLFunctions>
 #include <QResizeEvent>
 
-#include <xcb/xcb.h>
-
-#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -104,29 +100,13 @@ bool GlSurface::serverSizeIsContainers() {
   // sizes its buffers from the window's size on the server when a frame starts drawing: at
   // 65535 x 65535 that size overflows, and it writes out of bounds. A frame is drawn only when
   // the server's size is the container's; otherwise the window is put back first.
-  xcb_connection_t* connection = QtX11Connection();
   const FormWindow* window = form_.impl().window.get();
   const QWidget* container = window != nullptr ? window->surfaceContainer() : nullptr;
-  if (connection == nullptr || container == nullptr) {
+  if (QtX11Connection() == nullptr || container == nullptr) {
     return true;
   }
   const QSize expected = toDeviceSize(container->size(), devicePixelRatio());
-  const auto id = static_cast<xcb_window_t>(winId());
-  xcb_get_geometry_reply_t* geometry =
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-  if (geometry == nullptr) {
-    return false;  // the window is gone
-  }
-  const bool same = geometry->width == expected.width() && geometry->height == expected.height();
-  std::free(geometry);
-  if (!same) {
-    const std::array<std::uint32_t, 2> size{static_cast<std::uint32_t>(expected.width()),
-                                            static_cast<std::uint32_t>(expected.height())};
-    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         size.data());
-    xcb_flush(connection);
-  }
-  return same;
+  return KeepX11WindowSize(winId(), expected.width(), expected.height());
 }
 
 void GlSurface::paintNow() {

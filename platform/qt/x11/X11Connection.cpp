@@ -1,5 +1,6 @@
-// The X server connection: whether one can be opened before Qt starts, and what happens when the
-// one Qt holds breaks. Xlib's header comes last: its macros (None, Bool, Status) clash with Qt's.
+// The X server connection: whether one can be opened before Qt starts, what happens when the one
+// Qt holds breaks, and the X windows' sizes and names the program keeps itself. Xlib's header
+// comes last: its macros (None, Bool, Status) clash with Qt's.
 #include "X11Connection.h"
 
 #include "platform/qt/QtState.h"
@@ -182,6 +183,26 @@ void OnLostX11Connection(void (*lost)()) {
 }
 
 void ForgetX11Connection() { qtState.x11.qtConnection.store(nullptr); }
+
+bool KeepX11WindowSize(unsigned long window, int width, int height) {
+  xcb_connection_t* connection = QtX11Connection();
+  const auto id = static_cast<xcb_window_t>(window);
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+  if (geometry == nullptr) {
+    return false;  // the window is gone
+  }
+  const bool same = geometry->width == width && geometry->height == height;
+  std::free(geometry);
+  if (!same) {
+    const std::array<std::uint32_t, 2> size{static_cast<std::uint32_t>(width),
+                                            static_cast<std::uint32_t>(height)};
+    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size.data());
+    xcb_flush(connection);
+  }
+  return same;
+}
 
 bool X11ConnectionLost() {
   xcb_connection_t* connection = qtState.x11.qtConnection.load();

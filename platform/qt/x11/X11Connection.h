@@ -33,6 +33,10 @@ void ForgetX11Connection();
 // mojibake. Nothing off X11, or for a title neither encoding holds (Qt's stays).
 void WriteLegacyWindowName(unsigned long window, const std::string& title);
 
+// Whether X window `window` has `width` x `height` device pixels on the server, over Qt's
+// connection; if not, it is resized to that. False when the window is gone.
+bool KeepX11WindowSize(unsigned long window, int width, int height);
+
 // Whether Qt's connection to the X server has broken; false off X11. Async-signal-safe.
 bool X11ConnectionLost();
 
