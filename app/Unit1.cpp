@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "PictureText.h"
+#include "Unit1Menus.h"
 #include "Unit2.h"
 #include "platform/OleAcc.h"
 #include "scene/Appearance.h"
@@ -10,19 +11,30 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 TfrmGL* frmGL = nullptr;
 
 namespace {
 
-using Handler = void (TfrmGL::*)(TObject*);
-
 // Captions carry no '&': the menu bar gives each item its mnemonic when it is built
 // (AutoMnemonics, platform/common/Mnemonics.cpp). The caption is moved in: GCC 12 at -O3 warns
 // (-Wrestrict, a false positive) on assigning it from a C string here.
-void bindItem(TfrmGL& form, TMenuItem& item, std::string caption, Handler handler) {
+void bindItem(TfrmGL& form, TMenuItem& item, std::string caption, menus::Handler handler) {
   item.Caption = std::move(caption);
   item.OnClick = [&form, handler](TObject* sender) { (form.*handler)(sender); };
+}
+
+// A submenu's items, in the table's order, each with its caption and handler.
+template <class Rows>
+std::vector<TMenuItem*> bindRows(TfrmGL& form, const Rows& rows) {
+  std::vector<TMenuItem*> items;
+  for (const auto& row : rows) {
+    TMenuItem& item = form.*row.item;
+    bindItem(form, item, row.caption, row.handler);
+    items.push_back(&item);
+  }
+  return items;
 }
 
 }  // namespace
@@ -40,34 +52,12 @@ TfrmGL::TfrmGL() {
 
   MainMenu1.Items = {&N1, &N3, &N4, &N2};
   N1.Caption = "Платон";
-  N1.Items = {&N5, &N6, &N7, &N8, &N9};
+  N1.Items = bindRows(*this, menus::kSolids);
   N3.Caption = "Цвет";
-  N3.Items = {&N10, &N11, &N12, &N13, &N14, &N15, &N16};
+  N3.Items = bindRows(*this, menus::kColours);
   N4.Caption = "Материал";
-  N4.Items = {&N17, &N21, &N31, &N41, &N51, &N61, &N71};
+  N4.Items = bindRows(*this, menus::kMaterials);
   bindItem(*this, N2, "О программе...", &TfrmGL::N2Click);
-
-  bindItem(*this, N5, "Тетраэдр", &TfrmGL::N5Click);
-  bindItem(*this, N6, "Гексаэдр", &TfrmGL::N6Click);
-  bindItem(*this, N7, "Октаэдр", &TfrmGL::N7Click);
-  bindItem(*this, N8, "Додекаэдр", &TfrmGL::N8Click);
-  bindItem(*this, N9, "Икосаэдр", &TfrmGL::N9Click);
-
-  bindItem(*this, N10, "Красный", &TfrmGL::N10Click);
-  bindItem(*this, N11, "Оранжевый", &TfrmGL::N11Click);
-  bindItem(*this, N12, "Желтый", &TfrmGL::N12Click);
-  bindItem(*this, N13, "Зеленый", &TfrmGL::N13Click);
-  bindItem(*this, N14, "Голубой", &TfrmGL::N14Click);
-  bindItem(*this, N15, "Синий", &TfrmGL::N15Click);
-  bindItem(*this, N16, "Фиолетовый", &TfrmGL::N16Click);
-
-  bindItem(*this, N17, "1", &TfrmGL::N17Click);
-  bindItem(*this, N21, "2", &TfrmGL::N21Click);
-  bindItem(*this, N31, "3", &TfrmGL::N31Click);
-  bindItem(*this, N41, "4", &TfrmGL::N41Click);
-  bindItem(*this, N51, "5", &TfrmGL::N51Click);
-  bindItem(*this, N61, "6", &TfrmGL::N61Click);
-  bindItem(*this, N71, "7", &TfrmGL::N71Click);
 
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
