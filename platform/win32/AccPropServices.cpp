@@ -33,8 +33,9 @@ void PublishAnnotation(TForm::Impl& form) {
     return;
   }
   if (form.role != 0) {
-    VARIANT role;
-    VariantInit(&role);
+    // Value-initialised as VariantInit would leave it, without importing oleaut32 for that
+    // alone: one DLL fewer to load at every start.
+    VARIANT role{};
     role.vt = VT_I4;
     role.lVal = form.role;
     s->SetHwndProp(form.hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_ROLE,

@@ -16,7 +16,7 @@ target_link_libraries(platform_win32_logic PUBLIC platform_common platform_win32
 add_library(platform_win32 STATIC platform/win32/Win32State.cpp platform/win32/Win32Forms.cpp
   platform/win32/Accessibility.cpp platform/win32/AccPropServices.cpp)
 target_link_libraries(platform_win32 PUBLIC platform_win32_logic
-  PRIVATE comctl32 ole32 oleaut32 oleacc uuid)
+  PRIVATE ole32 oleacc uuid)
 target_link_libraries(platform_win32 INTERFACE opengl32 glu32 winmm gdi32 user32)
 
 add_executable(platonic WIN32 platform/win32/Entry.cpp platform/win32/platonic.rc)

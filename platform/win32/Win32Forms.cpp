@@ -87,16 +87,37 @@ void layOutControls(TForm::Impl& impl) {
   impl.memoFont = made;
 }
 
-// The mouse passes through to the form, and the focus never stays.
-LRESULT CALLBACK inertControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                              UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+// The mouse passes through to the form, and the focus never stays; the rest goes to the text
+// box's own procedure.
+LRESULT CALLBACK inertControl(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
   case WM_NCHITTEST: return HTTRANSPARENT;
   case WM_SETFOCUS: SetFocus(GetParent(hwnd)); return 0;
-  case WM_NCDESTROY: RemoveWindowSubclass(hwnd, inertControl, 0); break;
   default: break;
   }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  return CallWindowProcW(win32::state.forms.editProc, hwnd, message, wParam, lParam);
+}
+
+// The text boxes are common controls 6 (the manifest asks for them), loaded when the first box
+// is made rather than imported: under Wine the DLL and its set-up took about 20 ms of every start.
+// The process's activation context, from the manifest, makes this load version 6.
+void loadCommonControls() {
+  win32::Win32State::Forms& forms = win32::state.forms;
+  if (forms.commonControls != nullptr) {
+    return;
+  }
+  forms.commonControls = LoadLibraryW(L"comctl32.dll");
+  if (forms.commonControls == nullptr) {
+    return;  // the system's own EDIT class draws the box then
+  }
+  using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  // The cast through a generic function pointer is how GetProcAddress is meant to be used.
+  const auto init = reinterpret_cast<InitFn>(
+      reinterpret_cast<void (*)()>(GetProcAddress(forms.commonControls, "InitCommonControlsEx")));
+  if (init != nullptr) {
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    init(&controls);
+  }
 }
 
 void createControls(TForm::Impl& impl) {
@@ -109,6 +130,7 @@ void createControls(TForm::Impl& impl) {
     for (std::size_t i = 0; i < memo->Lines.size(); ++i) {
       text += (i == 0 ? "" : "\r\n") + memo->Lines[i];
     }
+    loadCommonControls();
     DWORD style = WS_CHILD | WS_VISIBLE | ES_MULTILINE;
     style |= memo->ReadOnly ? ES_READONLY : 0;
     HWND edit = CreateWindowExW(0, L"EDIT", win32::Widen(text).c_str(), style, 0, 0, 0, 0,
@@ -122,7 +144,9 @@ void createControls(TForm::Impl& impl) {
     if (!memo->Enabled) {
       // A disabled box takes no focus, no selection and no input. WS_DISABLED would do that
       // too, but the system then draws the text grey instead of in the box's font colour.
-      SetWindowSubclass(edit, inertControl, 0, 0);
+      const auto own =
+          SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&inertControl));
+      win32::state.forms.editProc = fromInteger<WNDPROC>(own);
     }
     impl.memos.push_back({memo, edit});
   }
@@ -381,8 +405,6 @@ bool TForm::Visible() const { return impl_->hwnd != nullptr && IsWindowVisible(i
 void TApplication::Initialize() {
   win32::BecomeDpiAware();
   win32::state.forms.instance = GetModuleHandleW(nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;  // CS_OWNDC: one DC for the GL context's life

@@ -10,11 +10,14 @@ struct IAccPropServices;
 namespace win32 {
 
 struct Win32State {
-  // Win32Forms.cpp: the program's module and its one window class; the no-OpenGL report.
+  // Win32Forms.cpp: the program's module and its one window class; the no-OpenGL report; the
+  // common controls, loaded with the first text box, and the text boxes' own procedure.
   struct Forms {
     HINSTANCE instance = nullptr;
     ATOM formClass = 0;
     bool noContextReported = false;
+    HMODULE commonControls = nullptr;
+    WNDPROC editProc = nullptr;
   } forms;
 
   // AccPropServices.cpp: the system's annotation service, asked for once, on first use.
