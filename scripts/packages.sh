@@ -8,11 +8,14 @@ SOURCE_PACKAGES=(cmake libgl-dev libglu1-mesa-dev libqt6opengl6-dev librsvg2-bin
 # The build and a run from the build tree: a compiler, Mesa's drivers, the fonts.
 BUILD_PACKAGES=(g++ make "${SOURCE_PACKAGES[@]}" libgl1-mesa-dri fonts-dejavu-core
   fonts-liberation2)
-# What dpkg-buildpackage needs to make the source and binary packages from debian/.
-PACKAGE_PACKAGES=(dpkg-dev debhelper)
+# What dpkg-buildpackage needs to make the source and binary packages from debian/: it checks
+# for build-essential itself.
+PACKAGE_PACKAGES=(dpkg-dev debhelper build-essential)
 # fonts-urw-base35 brings Nimbus Sans, which fontconfig may put in place of Arial: the About
 # text is tested with it present, as on most desktops.
-TEST_PACKAGES=(googletest libgtest-dev libosmesa6-dev xvfb openbox xdotool x11-utils
+# The offscreen tests draw through EGL on Mesa's surfaceless platform (libegl-mesa0); mount
+# mounts the read-only home of the end-to-end tests.
+TEST_PACKAGES=(googletest libgtest-dev libegl-dev libegl-mesa0 mount xvfb openbox xdotool x11-utils
   x11-xserver-utils imagemagick python3 qt6-wayland weston "${PACKAGE_PACKAGES[@]}"
   desktop-file-utils appstream lintian libglib2.0-bin fonts-urw-base35 autopkgtest)
 # A screen reader's view of the program: a private session bus and an AT-SPI client. dbus-x11,
@@ -35,12 +38,21 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 ic
 # come with it), ninja, and the icons drawn with librsvg.
 WEB_PACKAGES=(emscripten ninja-build librsvg2-bin python3)
 
-# ensure_packages NAME...: installs the missing ones with apt-get when root, else names them.
+# ensure_packages NAME...: installs the missing ones with apt-get when root, else names them,
+# each once. A name is there when a package of that name is installed or an installed package
+# provides it (on Debian 13 libqt6opengl6-dev is provided by qt6-base-dev).
 ensure_packages() {
   local missing=() pkg
+  local -A present=()
+  while read -r pkg; do
+    present[$pkg]=1
+  done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' 2>/dev/null |
+    awk '$1 == "ii" { print $2; for (i = 3; i <= NF; i++) if ($i !~ /^\(|\)$|^=/) {
+      sub(/,$/, "", $i); sub(/:.*/, "", $i); if ($i != "") print $i } }')
   for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
-      missing+=("$pkg")
+    [ -n "${present[$pkg]:-}" ] && continue
+    present[$pkg]=1  # named once
+    missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
