@@ -1,8 +1,8 @@
-// The cost of one FormPaint per solid on OSMesa: median and p90 over many frames, turning the
-// model between frames and taking the solids in turn, with ratios to the empty frame and to the
-// tetrahedron. Usage: bench_frame [frames per solid, default 400]. llvmpipe rasterises on one
-// thread unless LP_NUM_THREADS says otherwise: with its worker threads the hand-off per glFinish
-// (milliseconds on a busy machine) swamps the differences between the solids.
+// The cost of one FormPaint per solid on llvmpipe (an EGL pbuffer): median and p90 over many
+// frames, turning the model between frames and taking the solids in turn, with ratios to the
+// empty frame and to the tetrahedron. Usage: bench_frame [frames per solid, default 400]. llvmpipe
+// rasterises on one thread unless LP_NUM_THREADS says otherwise: with its worker threads the
+// hand-off per glFinish (milliseconds on a busy machine) swamps the differences between the solids.
 #include "OffscreenScene.h"
 #include "Stats.h"
 
@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
 
   const double empty = rows[0].median;
   const double tetrahedron = rows[1].median;
-  std::printf("FormPaint + glFinish on OSMesa, %dx%d, %d frames per solid, LP_NUM_THREADS=%s\n",
-              kWidth, kHeight, frames, std::getenv("LP_NUM_THREADS"));
+  std::printf(
+      "FormPaint + glFinish on an EGL pbuffer, %dx%d, %d frames per solid, LP_NUM_THREADS=%s\n",
+      kWidth, kHeight, frames, std::getenv("LP_NUM_THREADS"));
   std::printf("%-14s %12s %10s %10s %14s\n", "solid", "median us", "p90 us", "/ empty",
               "/ tetrahedron");
   for (const Row& row : rows) {

@@ -1,15 +1,19 @@
-// The main window drawing into an OSMesa software context, and the pixel measures the offscreen
+// The main window drawing into an EGL pbuffer on llvmpipe, and the pixel measures the offscreen
 // tests and the frame benchmark use.
 #include "OffscreenScene.h"
 
 #include "FakePlatform.h"
 #include "shapes/Shapes.h"
 
+#include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 Rgb Image::at(int x, int y) const {
   const auto i = 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
@@ -77,16 +81,70 @@ int countDifferentPixels(const Image& a, const Image& b, int tolerance) {
   return different;
 }
 
+namespace {
+
+[[noreturn]] void eglFailed(const char* call) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(eglGetError()));
+  throw std::runtime_error(std::string(call) + " failed: EGL error " + code);
+}
+
+// Mesa's display without a window system. The process keeps it initialised to the end: the
+// driver it loads then stays loaded, as it does in the program.
+EGLDisplay surfacelessDisplay() {
+  static EGLDisplay display = [] {
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (extensions == nullptr ||
+        std::strstr(extensions, "EGL_MESA_platform_surfaceless") == nullptr) {
+      throw std::runtime_error("EGL has no EGL_MESA_platform_surfaceless (Debian: libegl-mesa0)");
+    }
+    // The software rasterizer, whatever GPU the machine has: the reference pixels are llvmpipe's.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    EGLDisplay d =
+        eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (d == EGL_NO_DISPLAY) {
+      eglFailed("eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA)");
+    }
+    if (eglInitialize(d, nullptr, nullptr) == EGL_FALSE) {
+      eglFailed("eglInitialize");
+    }
+    return d;
+  }();
+  return display;
+}
+
+}  // namespace
+
 OffscreenScene::OffscreenScene(int width, int height) {
   // The program fills the dodecahedron's table once at start-up; so does this process.
   static std::once_flag tableFilled;
   std::call_once(tableFilled, [] { FillDodecahedronTable(); });
 
-  context_ = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-  if (context_ == nullptr) {
-    throw std::runtime_error("OSMesaCreateContextExt failed");
+  display_ = surfacelessDisplay();
+  if (eglBindAPI(EGL_OPENGL_API) == EGL_FALSE) {
+    eglFailed("eglBindAPI(EGL_OPENGL_API)");
+  }
+  // clang-format off
+  const EGLint attributes[] = {
+      EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+      EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+      EGL_DEPTH_SIZE, 24, EGL_NONE};
+  // clang-format on
+  EGLint found = 0;
+  if (eglChooseConfig(display_, attributes, &config_, 1, &found) == EGL_FALSE || found == 0) {
+    eglFailed("eglChooseConfig (RGBA8, depth 24, pbuffer, OpenGL)");
+  }
+  // No attributes: a compatibility context, which has the fixed-function pipeline.
+  context_ = eglCreateContext(display_, config_, EGL_NO_CONTEXT, nullptr);
+  if (context_ == EGL_NO_CONTEXT) {
+    eglFailed("eglCreateContext");
   }
   bind(width, height);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer == nullptr || std::strstr(renderer, "llvmpipe") == nullptr) {
+    throw std::runtime_error(std::string("not Mesa's llvmpipe: ") +
+                             (renderer != nullptr ? renderer : "(no renderer)"));
+  }
   form_ = std::make_unique<TfrmGL>();
   form_->FormCreate(form_.get());
   fake::SetClientSize(*form_, width, height);
@@ -96,17 +154,27 @@ OffscreenScene::OffscreenScene(int width, int height) {
 OffscreenScene::~OffscreenScene() {
   form_->FormDestroy(form_.get());
   form_.reset();
-  OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
-  OSMesaDestroyContext(context_);
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroySurface(display_, surface_);
+  eglDestroyContext(display_, context_);
 }
 
 void OffscreenScene::bind(int width, int height) {
+  const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+  EGLSurface surface = eglCreatePbufferSurface(display_, config_, size);
+  if (surface == EGL_NO_SURFACE) {
+    eglFailed("eglCreatePbufferSurface");
+  }
+  if (eglMakeCurrent(display_, surface, surface, context_) == EGL_FALSE) {
+    eglDestroySurface(display_, surface);
+    eglFailed("eglMakeCurrent");
+  }
+  if (surface_ != EGL_NO_SURFACE) {
+    eglDestroySurface(display_, surface_);
+  }
+  surface_ = surface;
   width_ = width;
   height_ = height;
-  buffer_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-  if (OSMesaMakeCurrent(context_, buffer_.data(), GL_UNSIGNED_BYTE, width, height) == 0) {
-    throw std::runtime_error("OSMesaMakeCurrent failed");
-  }
 }
 
 void OffscreenScene::resize(int width, int height) {
@@ -132,7 +200,7 @@ Image OffscreenScene::read() const {
   Image image;
   image.width = width_;
   image.height = height_;
-  image.rgba.resize(buffer_.size());
+  image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   return image;

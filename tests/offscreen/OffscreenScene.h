@@ -1,11 +1,12 @@
-// The main window drawing into an OSMesa software context: its handlers run against real Mesa
-// behind the window-less platform double, and each frame comes back as an image.
+// The main window drawing into an EGL pbuffer on Mesa's software rasterizer (llvmpipe): its
+// handlers run against real Mesa behind the window-less platform double, and each frame comes
+// back as an image.
 #pragma once
 
 #include "ProgramState.h"
 #include "app/Unit1.h"
 
-#include <GL/osmesa.h>
+#include <EGL/egl.h>
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +57,8 @@ ModelPixels modelPixels(const Image& image);
 // Pixels where some channel differs by more than `tolerance`.
 int countDifferentPixels(const Image& a, const Image& b, int tolerance = 8);
 
-// One OSMesa context (RGBA, 24-bit depth) and one main window bound to it. The constructor runs
+// One EGL context (OpenGL, RGBA, 24-bit depth) on Mesa's surfaceless platform, drawing into a
+// pbuffer of the window's size, and one main window bound to it. The constructor runs
 // FormCreate and a first resize to width x height; the destructor runs FormDestroy.
 class OffscreenScene {
 public:
@@ -69,7 +71,7 @@ public:
 
   TfrmGL& form() { return *form_; }
 
-  // Rebinds the context to a buffer of the new size, then runs the window's resize handler.
+  // Rebinds the context to a pbuffer of the new size, then runs the window's resize handler.
   void resize(int width, int height);
   // FormPaint, then the finished frame.
   Image paint();
@@ -82,8 +84,10 @@ private:
   void bind(int width, int height);
 
   const ProgramState programState_;  // first in, last out: resets the fake around the scene
-  OSMesaContext context_ = nullptr;
-  std::vector<std::uint8_t> buffer_;
+  EGLDisplay display_ = EGL_NO_DISPLAY;
+  EGLConfig config_ = nullptr;
+  EGLContext context_ = EGL_NO_CONTEXT;
+  EGLSurface surface_ = EGL_NO_SURFACE;
   int width_ = 0;
   int height_ = 0;
   std::unique_ptr<TfrmGL> form_;
