@@ -131,7 +131,10 @@ class PackageTest(unittest.TestCase):
             mapped = {line.split(None, 5)[5].strip() for line in f if len(line.split(None, 5)) == 6}
         system = sorted(p for p in mapped if p.startswith(("/usr/", "/lib/")) and os.path.isfile(p))
         libraries = [p for p in system if ".so" in os.path.basename(p)]
-        self.assertTrue(any("/dri/" in p for p in libraries), f"no Mesa driver loaded: {libraries}")
+        # Mesa's driver: a DRI module (Mesa 22), or the Gallium library the DRI loader links
+        # (Mesa 25).
+        self.assertTrue(any(re.search(r"/dri/|/libgallium-[^/]*\.so", p) for p in libraries),
+                        f"no Mesa driver loaded: {libraries}")
         self.assertTrue(any("/fonts/" in p for p in system), "no font file mapped")
         closure = installed_closure(declared)
         owner = owners(system)

@@ -4,6 +4,7 @@ dist_debs fixture), lintian on all of it at every level, Build-Depends against t
 package list, and two builds in two directories giving the same binary packages."""
 
 import hashlib
+import json
 import os
 import re
 import subprocess
@@ -31,6 +32,14 @@ def control_paragraphs(text):
                 fields[key] = value.strip()
         paragraphs.append(fields)
     return paragraphs
+
+
+def lintian_policy_versions():
+    """The Debian Policy versions this lintian knows, as written in Standards-Version."""
+    path = "/usr/share/lintian/data/debian-policy/releases.json"
+    with open(path, encoding="utf-8") as f:
+        releases = json.load(f)["releases"]
+    return {re.sub(r"\.0$", "", r["version"]) for r in releases}
 
 
 def sha256(path):
@@ -83,8 +92,14 @@ class SourcePackageTest(unittest.TestCase):
 
     def test_lintian_finds_nothing_at_any_level(self):
         changes = os.path.join(self.out, f"platonic_{self.version}_{D.architecture()}.changes")
-        status, out = D.run(["lintian", "-I", "-E", "--pedantic", "--fail-on",
-                             "error,warning,info,pedantic", changes])
+        args = ["lintian", "-I", "-E", "--pedantic", "--fail-on", "error,warning,info,pedantic"]
+        # The package follows the current Policy; a lintian older than that Policy (Debian 12's
+        # knows 4.6.2) would only say that it does not know the version yet.
+        with open(os.path.join(SOURCE, "debian", "control"), encoding="utf-8") as f:
+            standard = control_paragraphs(f.read())[0]["Standards-Version"]
+        if standard not in lintian_policy_versions():
+            args += ["--suppress-tags", "newer-standards-version"]
+        status, out = D.run(args + [changes])
         tags = [line for line in out.splitlines() if re.match(r"^[EWIPXC]: ", line)]
         self.assertEqual((status, tags), (0, []), out)
         # It looked at the source package and both binaries.
