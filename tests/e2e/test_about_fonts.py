@@ -57,6 +57,16 @@ def fc_match(family, env):
                           stdout=subprocess.PIPE).stdout.decode()
 
 
+def font_file(pattern, family):
+    """The file the system's fontconfig gives for `pattern`, which must be of `family` (fc-match
+    falls back to another face when it has none): Debian 12 keeps Liberation 2 in liberation2/,
+    Debian 13 in liberation/."""
+    out = subprocess.run(["fc-match", "-f", "%{family[0]}\n%{file}", pattern], check=True,
+                         stdout=subprocess.PIPE).stdout.decode().split("\n")
+    H.self_check(out[0] == family, f"fontconfig has no {family}: {pattern} gives {out}")
+    return out[1]
+
+
 def only_dirs(*dirs):
     return ONLY_DIRS.replace("{dirs}", "\n  ".join(f"<dir>{d}</dir>" for d in dirs))
 
@@ -118,7 +128,6 @@ for name, conf, arial, dpis in SET_UPS:
                                                        "FONTCONFIG": conf, "ARIAL": arial})
 del AboutFontsCase  # only the concrete cases run
 
-LIBERATION = "/usr/share/fonts/truetype/liberation2"
 BAR_TITLES = ["Платон", "Цвет", "Материал", "О программе..."]
 SOLIDS = ["Тетраэдр", "Гексаэдр", "Октаэдр", "Додекаэдр", "Икосаэдр"]
 
@@ -146,13 +155,14 @@ class MenuFontTest(H.SessionTestCase):
     WM = True
 
     def test_bar_and_items_in_one_face(self):
+        sans = font_file("Liberation Sans:style=Regular", "Liberation Sans")
+        mono = font_file("Liberation Mono:style=Regular", "Liberation Mono")
         conf = os.path.join(self.x.tmp, "fonts.conf")
         with open(conf, "w", encoding="utf-8") as f:
-            f.write(only_dirs(LIBERATION).replace("{cache}", os.path.join(self.x.tmp, "fc-cache")))
+            f.write(only_dirs(*sorted({os.path.dirname(sans), os.path.dirname(mono)})).replace(
+                "{cache}", os.path.join(self.x.tmp, "fc-cache")))
         env = {"FONTCONFIG_FILE": conf}
         self.assertEqual(fc_match("sans-serif", {**self.x.env, **env}), "Liberation Mono")
-        sans = os.path.join(LIBERATION, "LiberationSans-Regular.ttf")
-        mono = os.path.join(LIBERATION, "LiberationMono-Regular.ttf")
         compared = [t for t in BAR_TITLES + SOLIDS if t != "Цвет"]  # as wide in either face
         widths = {t: (rendered_width(t, sans), rendered_width(t, mono)) for t in compared}
         for t, (in_sans, in_mono) in widths.items():

@@ -202,6 +202,10 @@ class HomeTest(H.SessionTestCase):
     def test_read_only_missing_and_no_home(self):
         if os.geteuid() != 0:
             self.skipTest("mounts a read-only home in a mount namespace of its own (unshare)")
+        with open("/proc/self/mountinfo", encoding="utf-8") as f:
+            if not any(line.split()[4] == "/" for line in f):
+                self.skipTest("/ is not a mount point (a plain chroot): unshare cannot make the "
+                              "mounts of its namespace private")
         account = pwd.getpwuid(os.getuid()).pw_dir
         read_only = os.path.join(self.x.tmp, "home-ro")
         os.mkdir(read_only)

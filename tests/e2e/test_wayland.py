@@ -99,7 +99,7 @@ class WaylandTest(unittest.TestCase):
         def app_ids():
             H.self_check(app.poll() is None, f"program exited with {app.returncode}")
             with open(log_path, "rb") as f:
-                return re.findall(rb'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', f.read())
+                return re.findall(rb'xdg_toplevel[@#]\d+\.set_app_id\("([^"]*)"\)', f.read())
         self.assertEqual(set(H.wait_until(app_ids, what="the toplevel's app id")),
                          {APP_ID.encode()})
 
@@ -132,9 +132,10 @@ class WaylandTest(unittest.TestCase):
             with open(log_path, "rb") as f:
                 text = f.read().decode(errors="replace")
             titles = dict((title, top) for top, title in
-                          re.findall(r'xdg_toplevel@(\d+)\.set_title\("([^"]*)"\)', text))
-            parents = dict(re.findall(r'xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)',
-                                      text))
+                          re.findall(r'xdg_toplevel[@#](\d+)\.set_title\("([^"]*)"\)', text))
+            # libwayland writes an object as xdg_toplevel@26 up to 1.22, as xdg_toplevel#26 since.
+            parents = dict(re.findall(
+                r'xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)', text))
             return (titles, parents) if H.ABOUT_TITLE in titles else None
         titles, parents = H.wait_until(toplevels, what="About's toplevel")
         self.assertEqual(parents.get(titles[H.ABOUT_TITLE]), titles.get(H.MAIN_TITLE),
