@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds and tests the tree on another Debian release in a clean root made from the archive: the
+# package check, the build, the Linux tests (unit, offscreen, end to end, the Debian package with
+# lintian, its reproducibility and its autopkgtest), without the sanitizer and Windows runs.
+#   scripts/debian-root.sh [RELEASE]     (RELEASE: trixie unless given, e.g. forky; needs root)
+# The root (mmdebstrap, variant apt, with the packages of scripts/packages.sh) is cached in
+# build/debian-root/RELEASE and made anew when those lists change; each run works in an overlay
+# above it that is thrown away, so the cache stays as the archive made it. The committed tree
+# (HEAD) is cloned in; the tests run as an ordinary user, then those that need root as root.
+set -euo pipefail
+release="${1:-${RELEASE:-trixie}}"
+tree="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$tree"
+source scripts/packages.sh
+if [ "$(id -u)" -ne 0 ]; then
+  echo "scripts/debian-root.sh makes a root and mounts in it: run it as root (sudo)." >&2
+  exit 1
+fi
+ensure_packages mmdebstrap git
+jobs="${JOBS:-$(nproc)}"
+
+# The packages of the root: the build, the package and the Linux tests, and git for the clone.
+packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" git)
+mirror=http://deb.debian.org/debian
+base="$tree/build/debian-root"
+cache="$base/$release"
+key="$(printf '%s\n' "$release" "$mirror" "${packages[@]}" | sort -u | sha256sum | cut -c1-16)"
+mkdir -p "$base"
+
+started=$SECONDS
+if [ "$(cat "$cache.key" 2>/dev/null)" != "$key" ]; then
+  echo "Making a $release root in $cache"
+  rm -rf "$cache" "$cache.new" "$cache.key"
+  include="$(printf '%s,' "${packages[@]}")"
+  if ! mmdebstrap --mode=root --variant=apt --include="${include%,}" "$release" "$cache.new" \
+      "$mirror" >"$base/$release.log" 2>&1; then
+    tail -n 30 "$base/$release.log" >&2
+    echo "mmdebstrap failed; the whole log is $base/$release.log" >&2
+    exit 1
+  fi
+  mv "$cache.new" "$cache"
+  echo "$key" >"$cache.key"
+  echo "The root took $((SECONDS - started)) s and $(du -sh "$cache" | cut -f1)"
+fi
+
+# The run's own layer above the cached root.
+run="$base/$release.run"
+rm -rf "$run"
+mkdir -p "$run/upper" "$run/work" "$run/root"
+
+# The steps inside the root, as root: a user of its own and the clone; then as that user the
+# package check, the build and the tests; then as root the cases that need it (another user, a
+# mount namespace) and the real autopkgtest, which installs the package into the root.
+inside=$(cat <<'EOF'
+set -euo pipefail
+useradd --no-create-home --home-dir /home/builder --uid 1000 --user-group --shell /bin/bash \
+  builder
+echo "Debian $(cat /etc/debian_version), $(uname -m), $JOBS jobs"
+as_user() {
+  setpriv --reuid=builder --regid=builder --init-groups \
+    env HOME=/home/builder USER=builder LOGNAME=builder "$@"
+}
+as_user bash -euo pipefail -c '
+  cd ~/platonic
+  source scripts/packages.sh
+  ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+  if ! cmake --build build/test -j"$JOBS" >build/test/build.log 2>&1; then
+    tail -n 40 build/test/build.log
+    exit 1
+  fi
+  echo "Built, with $(grep -c "warning:" build/test/build.log) compiler warnings"
+  grep -A3 "warning:" build/test/build.log || true
+  ctest --test-dir build/test --output-on-failure -j"$JOBS" --timeout 300
+'
+cd /home/builder/platonic
+PLATONIC_AUTOPKGTEST=null ctest --test-dir build/test --output-on-failure --timeout 600 \
+  --fixture-exclude-setup debs -R '^(e2e_hostile_env|dist_autopkgtest)$'
+EOF
+)
+
+# A mount, PID and network namespace of its own: the mounts and every process started inside
+# end with the run, and the X servers and buses inside meet none of the machine's.
+status=0
+unshare --mount --pid --net --fork --propagation private \
+  env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 JOBS="$jobs" \
+  RUN="$run" CACHE="$cache" TREE="$tree" INSIDE="$inside" bash -euo pipefail -c '
+  ip link set lo up
+  r=$RUN/root
+  mount -t overlay overlay -o "lowerdir=$CACHE,upperdir=$RUN/upper,workdir=$RUN/work" "$r"
+  mount -t proc proc "$r/proc"
+  mount --rbind /sys "$r/sys"
+  mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
+  mount -t tmpfs -o mode=1777 tmpfs "$r/dev/shm"
+  mount -t devpts -o newinstance,ptmxmode=0666 devpts "$r/dev/pts"
+  mount --bind "$r/dev/pts/ptmx" "$r/dev/ptmx"
+  mkdir -p "$r/home/builder"
+  git clone --quiet --no-hardlinks "$TREE" "$r/home/builder/platonic"
+  chown -R 1000:1000 "$r/home/builder"
+  exec chroot "$r" bash -c "$INSIDE"
+' || status=$?
+echo "The $release run took $((SECONDS - started)) s; its layer holds $(du -sh "$run/upper" | cut -f1)"
+rm -rf "$run"
+exit "$status"
