@@ -53,8 +53,9 @@ mkdir -p "$run/upper" "$run/work" "$run/root"
 # mount namespace) and the real autopkgtest, which installs the package into the root.
 inside=$(cat <<'EOF'
 set -euo pipefail
-useradd --no-create-home --home-dir /home/builder --uid 1000 --user-group --shell /bin/bash \
-  builder
+# The apt variant has no useradd (passwd is not essential).
+echo "builder:x:1000:1000::/home/builder:/bin/bash" >>/etc/passwd
+echo "builder:x:1000:" >>/etc/group
 echo "Debian $(cat /etc/debian_version), $(uname -m), $JOBS jobs"
 as_user() {
   setpriv --reuid=builder --regid=builder --init-groups \
