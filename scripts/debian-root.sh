@@ -3,6 +3,8 @@
 # package check, the build, the Linux tests (unit, offscreen, end to end, the Debian package with
 # lintian, its reproducibility and its autopkgtest), without the sanitizer and Windows runs.
 #   scripts/debian-root.sh [RELEASE]     (RELEASE: trixie unless given, e.g. forky; needs root)
+# JOBS (default: every core) sets the build's and ctest's parallelism; CTEST_ARGS, given to each
+# ctest, may choose tests (-R e2e_about).
 # The root (mmdebstrap, variant apt, with the packages of scripts/packages.sh) is cached in
 # build/debian-root/RELEASE and made anew when those lists change; each run works in an overlay
 # above it that is thrown away, so the cache stays as the archive made it. The committed tree
@@ -53,7 +55,10 @@ mkdir -p "$run/upper" "$run/work" "$run/root"
 # mount namespace) and the real autopkgtest, which installs the package into the root.
 inside=$(cat <<'EOF'
 set -euo pipefail
-# The apt variant has no useradd (passwd is not essential).
+# What an installed system has and a root from the archive lacks: a machine id (libdbus
+# starts a bus for a display only on a machine that has one) and a user. The apt variant has
+# no useradd (passwd is not essential).
+tr -d - </proc/sys/kernel/random/uuid >/etc/machine-id
 echo "builder:x:1000:1000::/home/builder:/bin/bash" >>/etc/passwd
 echo "builder:x:1000:" >>/etc/group
 echo "Debian $(cat /etc/debian_version), $(uname -m), $JOBS jobs"
@@ -61,6 +66,16 @@ as_user() {
   setpriv --reuid=builder --regid=builder --init-groups \
     env HOME=/home/builder USER=builder LOGNAME=builder "$@"
 }
+# The tests that passed are counted, not listed; those that skipped say why.
+tests() {
+  ctest --test-dir build/test --output-on-failure --timeout 300 "$@" |
+    grep -Ev "^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed "
+  local status=${PIPESTATUS[0]}
+  grep -h " \.\.\. skipped " build/test/Testing/Temporary/LastTest.log || true
+  return "$status"
+}
+export -f tests
+status=0
 as_user bash -euo pipefail -c '
   cd ~/platonic
   source scripts/packages.sh
@@ -72,11 +87,13 @@ as_user bash -euo pipefail -c '
   fi
   echo "Built, with $(grep -c "warning:" build/test/build.log) compiler warnings"
   grep -A3 "warning:" build/test/build.log || true
-  ctest --test-dir build/test --output-on-failure -j"$JOBS" --timeout 300
-'
+  tests -j"$JOBS" $CTEST_ARGS
+' || status=1
 cd /home/builder/platonic
-PLATONIC_AUTOPKGTEST=null ctest --test-dir build/test --output-on-failure --timeout 600 \
-  --fixture-exclude-setup debs -R '^(e2e_hostile_env|dist_autopkgtest)$'
+echo "As root: the cases that need it, and autopkgtest with the package installed"
+PLATONIC_AUTOPKGTEST=null tests --fixture-exclude-setup debs \
+  -R '^(e2e_hostile_env|dist_autopkgtest)$' $CTEST_ARGS || status=1
+exit "$status"
 EOF
 )
 
@@ -84,7 +101,7 @@ EOF
 # end with the run, and the X servers and buses inside meet none of the machine's.
 status=0
 unshare --mount --pid --net --fork --propagation private \
-  env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 JOBS="$jobs" \
+  env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 JOBS="$jobs" CTEST_ARGS="${CTEST_ARGS:-}" \
   RUN="$run" CACHE="$cache" TREE="$tree" INSIDE="$inside" bash -euo pipefail -c '
   ip link set lo up
   r=$RUN/root
@@ -92,6 +109,7 @@ unshare --mount --pid --net --fork --propagation private \
   mount -t proc proc "$r/proc"
   mount --rbind /sys "$r/sys"
   mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
+  mkdir -m 1777 "$r/tmp/.X11-unix" "$r/tmp/.ICE-unix"  # as systemd-tmpfiles makes them
   mount -t tmpfs -o mode=1777 tmpfs "$r/dev/shm"
   mount -t devpts -o newinstance,ptmxmode=0666 devpts "$r/dev/pts"
   mount --bind "$r/dev/pts/ptmx" "$r/dev/ptmx"
