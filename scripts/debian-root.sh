@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and tests the tree on another Debian release in a clean root made from the archive: the
-# package check, the build, the Linux tests (unit, offscreen, end to end, the Debian package with
-# lintian, its reproducibility and its autopkgtest), without the sanitizer and Windows runs.
+# package check, the Linux and browser builds, the Linux tests (unit, offscreen, end to end, the
+# browser's page, the Debian package with lintian, its reproducibility and its autopkgtest), as
+# ./test.sh runs them, without the sanitizer and Windows runs.
 #   scripts/debian-root.sh [RELEASE]     (RELEASE: trixie unless given, e.g. forky; needs root)
 # JOBS (default: every core) sets the build's and ctest's parallelism; CTEST_ARGS, given to each
 # ctest, may choose tests (-R e2e_about).
@@ -18,11 +19,12 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "scripts/debian-root.sh makes a root and mounts in it: run it as root (sudo)." >&2
   exit 1
 fi
-ensure_packages mmdebstrap git
+ensure_packages "${ROOT_PACKAGES[@]}"
 jobs="${JOBS:-$(nproc)}"
 
-# The packages of the root: the build, the package and the Linux tests, and git for the clone.
-packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" git)
+# The packages of the root: the build, the package, the browser build and the Linux tests, and
+# git for the clone.
+packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" git)
 mirror=http://deb.debian.org/debian
 base="$tree/build/debian-root"
 cache="$base/$release"
@@ -79,7 +81,11 @@ status=0
 as_user bash -euo pipefail -c '
   cd ~/platonic
   source scripts/packages.sh
-  ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+  # The browser build, whose page the browser tests of build/test open.
+  if [ -e scripts/web.sh ]; then
+    scripts/web.sh >/dev/null
+  fi
   cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
   if ! cmake --build build/test -j"$JOBS" >build/test/build.log 2>&1; then
     tail -n 40 build/test/build.log
@@ -87,12 +93,14 @@ as_user bash -euo pipefail -c '
   fi
   echo "Built, with $(grep -c "warning:" build/test/build.log) compiler warnings"
   grep -A3 "warning:" build/test/build.log || true
-  tests -j"$JOBS" $CTEST_ARGS
+  tests -j"$JOBS" -LE web $CTEST_ARGS
 ' || status=1
 cd /home/builder/platonic
-echo "As root: the cases that need it, and autopkgtest with the package installed"
-PLATONIC_AUTOPKGTEST=null tests --fixture-exclude-setup debs \
-  -R '^(e2e_hostile_env|dist_autopkgtest)$' $CTEST_ARGS || status=1
+# Chromium's sandbox needs a user namespace, which the kernel refuses to a chrooted process: the
+# browser tests run as root, where they start Chromium without it, as on the machine.
+echo "As root: the cases that need it, autopkgtest with the package installed, the browser tests"
+PLATONIC_AUTOPKGTEST=null tests -j"$JOBS" --fixture-exclude-setup debs \
+  -R '^(e2e_hostile_env|dist_autopkgtest|web_.*)$' $CTEST_ARGS || status=1
 exit "$status"
 EOF
 )
