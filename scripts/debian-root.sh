@@ -36,8 +36,10 @@ if [ "$(cat "$cache.key" 2>/dev/null)" != "$key" ]; then
   echo "Making a $release root in $cache"
   rm -rf "$cache" "$cache.new" "$cache.key"
   include="$(printf '%s,' "${packages[@]}")"
-  if ! mmdebstrap --mode=root --variant=apt --include="${include%,}" "$release" "$cache.new" \
-      "$mirror" >"$base/$release.log" 2>&1; then
+  # The archive here may serve a testing release whose Release file is past its Valid-Until.
+  if ! mmdebstrap --mode=root --variant=apt --include="${include%,}" \
+      --aptopt='Acquire::Check-Valid-Until "false"' "$release" "$cache.new" "$mirror" \
+      >"$base/$release.log" 2>&1; then
     tail -n 30 "$base/$release.log" >&2
     echo "mmdebstrap failed; the whole log is $base/$release.log" >&2
     exit 1
