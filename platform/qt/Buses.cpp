@@ -3,6 +3,7 @@
 #include "Buses.h"
 
 #include "platform/qt/Signals.h"
+#include "platform/qt/decisions/BusAddress.h"
 
 #include "platform/Ending.h"
 #include "platform/qt/x11/X11Connection.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,47 +36,18 @@ constexpr std::chrono::milliseconds kAnswerBound{2000};
 // bus of its own for an address that is set.
 constexpr const char* kNoBus = "unix:path=/dev/null/no-bus";
 
-std::string unescape(std::string_view value) {
-  std::string out;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '%' && i + 2 < value.size()) {
-      out +=
-          static_cast<char>(std::strtol(std::string(value.substr(i + 1, 2)).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      out += value[i];
-    }
-  }
-  return out;
-}
-
 enum class Greeting { answered, silent, unreachable };
 
-// One address of a bus ("unix:path=..." or "unix:abstract=...", with keys after commas). The
-// greeting is the first thing a client sends, the NUL byte and an AUTH line; a bus that is
-// alive answers it at once. Other kinds of address are taken as answering.
+// One address of a bus (its socket from UnixBusSocketOf). The greeting is the first thing a
+// client sends, the NUL byte and an AUTH line; a bus that is alive answers it at once. Other
+// kinds of address are taken as answering.
 Greeting greet(std::string_view address) {
-  const std::size_t colon = address.find(':');
-  if (colon == std::string_view::npos || address.substr(0, colon) != "unix") {
+  const std::optional<UnixBusSocket> socketOf = UnixBusSocketOf(address);
+  if (!socketOf) {
     return Greeting::answered;
   }
-  std::string path;
-  bool abstract = false;
-  std::string_view keys = address.substr(colon + 1);
-  while (!keys.empty()) {
-    const std::size_t comma = keys.find(',');
-    const std::string_view pair = keys.substr(0, comma);
-    keys = comma == std::string_view::npos ? std::string_view() : keys.substr(comma + 1);
-    const std::size_t equals = pair.find('=');
-    if (equals == std::string_view::npos) {
-      continue;
-    }
-    const std::string_view key = pair.substr(0, equals);
-    if (key == "path" || key == "abstract") {
-      path = unescape(pair.substr(equals + 1));
-      abstract = key == "abstract";
-    }
-  }
+  const std::string& path = socketOf->path;
+  const bool abstract = socketOf->abstract;
   sockaddr_un sa{};
   sa.sun_family = AF_UNIX;
   const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a NUL byte

@@ -1,26 +1,23 @@
 // Keeping the scale Qt derives from the desktop within 0.5x to 8x of the designed 96 dpi. Qt
 // takes any Xft.dpi it can read: 10000 dpi makes a window of 32240 x 23712 pixels, and 1e9 or a
-// QT_SCALE_FACTOR of 0 or 1000 make none at all, or abort in xcb. The values are checked here
-// and replaced through QT_FONT_DPI (which Qt prefers to Xft.dpi) and QT_SCALE_FACTOR.
+// QT_SCALE_FACTOR of 0 or 1000 make none at all, or abort in xcb. The values are read here,
+// judged by SaneDensity (decisions/DensityLimits.h) and replaced through QT_FONT_DPI (which Qt
+// prefers to Xft.dpi) and QT_SCALE_FACTOR.
 #include "Density.h"
 
+#include "platform/qt/decisions/DensityLimits.h"
 #include "platform/qt/x11/X11Connection.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
 namespace {
-
-constexpr double kDesignedDpi = 96.0;
-constexpr double kSmallestScale = 0.5;
-constexpr double kLargestScale = 8.0;
 
 // The value of the resource `name` in the X server's RESOURCE_MANAGER property of the screen
 // DISPLAY names, as Qt's xcb backend reads it ("name:\tvalue" lines); none when absent.
@@ -57,27 +54,21 @@ void KeepDensitySane(bool onX11) {
   } else if (onX11) {
     dpiText = xResource("Xft.dpi");
   }
-  double dpiScale = 1.0;
+  DensityReading dpi;
   if (dpiText) {
-    const std::optional<double> dpi = positiveNumber(*dpiText);
-    const double sane = std::clamp(dpi.value_or(kDesignedDpi), kSmallestScale * kDesignedDpi,
-                                   kLargestScale * kDesignedDpi);
-    const double whole = std::round(sane);
-    if (!dpi || whole != *dpi) {
-      qputenv("QT_FONT_DPI", QByteArray::number(static_cast<int>(whole)));
-    }
-    dpiScale = whole / kDesignedDpi;
+    dpi = {true, positiveNumber(*dpiText)};
   }
-  // QT_SCALE_FACTOR multiplies the density's scale; the product stays in range.
+  DensityReading scaleFactor;
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
-    const std::optional<double> factor = positiveNumber(qgetenv("QT_SCALE_FACTOR"));
-    if (!factor) {
-      qunsetenv("QT_SCALE_FACTOR");
-    } else {
-      const double total = std::clamp(*factor * dpiScale, kSmallestScale, kLargestScale);
-      if (total != *factor * dpiScale) {
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(total / dpiScale, 'g', 6));
-      }
-    }
+    scaleFactor = {true, positiveNumber(qgetenv("QT_SCALE_FACTOR"))};
+  }
+  const DensityOverride sane = SaneDensity(dpi, scaleFactor);
+  if (sane.fontDpi) {
+    qputenv("QT_FONT_DPI", QByteArray::number(*sane.fontDpi));
+  }
+  if (sane.dropScaleFactor) {
+    qunsetenv("QT_SCALE_FACTOR");
+  } else if (sane.scaleFactor) {
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(*sane.scaleFactor, 'g', 6));
   }
 }

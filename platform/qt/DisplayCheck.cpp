@@ -2,6 +2,7 @@
 // the Wayland compositor's socket, or the X server (through x11/X11Connection's probe).
 #include "DisplayCheck.h"
 
+#include "platform/qt/decisions/QtPlatforms.h"
 #include "platform/qt/x11/X11Connection.h"
 
 #include "platform/Ending.h"
@@ -68,30 +69,20 @@ bool canOpenX11Display(std::string& tried) {
 
 }  // namespace
 
-QByteArrayList PlatformsQtWouldTry() {
-  QByteArrayList names;
-  const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-  if (!chosen.isEmpty()) {
-    for (const QByteArray& entry : chosen.split(';')) {
-      names << entry.split(':').first().trimmed();
-    }
-    return names;
-  }
-  names << "xcb";
-  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland") {
-    names << "wayland";
-  }
-  return names;
+std::vector<std::string> PlatformsToTry() {
+  return PlatformsQtWouldTry(qgetenv("QT_QPA_PLATFORM").toStdString(),
+                             !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                             qgetenv("XDG_SESSION_TYPE").toStdString());
 }
 
 bool RequireDisplay() {
   std::string tried;
-  for (const QByteArray& name : PlatformsQtWouldTry()) {
+  for (const std::string& name : PlatformsToTry()) {
     if (name == "xcb") {
       if (canOpenX11Display(tried)) {
         return true;
       }
-    } else if (name.startsWith("wayland")) {
+    } else if (name.starts_with("wayland")) {
       if (canOpenWaylandDisplay(tried)) {
         return false;
       }

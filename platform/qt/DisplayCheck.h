@@ -1,12 +1,12 @@
 // The display the program starts on, checked before Qt starts. Private to platform/qt.
 #pragma once
 
-#include <QByteArrayList>
+#include <string>
+#include <vector>
 
-// The platforms Qt 6 tries when the command line names none: QT_QPA_PLATFORM when it is set
-// (names separated by ';', each perhaps followed by ':' and options), else xcb and, in a Wayland
-// session, wayland.
-QByteArrayList PlatformsQtWouldTry();
+// The platforms Qt will try, in its order, as this process's environment sets them
+// (PlatformsQtWouldTry, platform/qt/decisions/QtPlatforms.h).
+std::vector<std::string> PlatformsToTry();
 
 // When no display can be opened for any platform Qt would try, one line on standard error says so
 // and how to run the program, and the process exits with status 1; a server that refuses the

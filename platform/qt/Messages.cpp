@@ -43,11 +43,11 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (!qtState.guards.loopRunning.load()) {
       // Qt could not start its platform (a plugin missing, none of those asked for usable).
       std::string tried;
-      for (const QByteArray& name : PlatformsQtWouldTry()) {
+      for (const std::string& name : PlatformsToTry()) {
         // Appended one at a time: GCC 12 at -O3 warns (-Wrestrict, a false positive) on a C
         // string plus a std::string temporary.
         tried += tried.empty() ? '"' : ';';
-        tried += name.toStdString();
+        tried += name;
       }
       RestoreStandardError();
       WriteProgramLine(stderr, ending::kNoWindowSystem, tried.c_str(), what.c_str(),
