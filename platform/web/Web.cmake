@@ -33,7 +33,6 @@ target_link_options(platonic PRIVATE
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sEXPORTED_FUNCTIONS=${web_exports}
-  -sINCOMING_MODULE_JS_API=onRuntimeInitialized
   --pre-js ${page_script})
 set_target_properties(platonic PROPERTIES LINK_DEPENDS ${page_script})
 

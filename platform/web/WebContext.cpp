@@ -1,5 +1,6 @@
 // The device and rendering contexts over the page's canvas: one WebGL 1 context, the GL 1.x
 // layer's presenter drawing each frame on SwapBuffers, and the context's loss and restoration.
+#include "FixedFunction.h"
 #include "WebGlPresenter.h"
 #include "WebLayer.h"
 
@@ -117,6 +118,8 @@ HGLRC wglCreateContext(HDC hdc) {
     return nullptr;
   }
   pageContextMade();
+  // A new context starts from OpenGL's initial state (a restored one keeps its own).
+  gl11::CurrentContext() = gl11::FixedFunction{};
   return new RenderingContext{handle, false};
 }
 

@@ -3,8 +3,6 @@
 drop-downs with the desktop's captions, aria-expanded, a single Tab stop with roving focus,
 arrows, Home/End, Enter and Escape, and the digits 1 to 7 in "Материал" only."""
 
-import unittest
-
 import browser as B
 import webcase as W
 from browser import KEYS as K
@@ -220,10 +218,6 @@ class MenusTest(W.PageCase):
         h = self.b.hook()
         self.assertEqual((h["solid"], h["colour"], h["material"]), (0, -1, 3))
 
-    # The page leaves the focus on the bar item when a click opens its drop-down, and the bar
-    # item takes no digits: web-platform's to fix (WEB-CONTRACT.md, addendum of 21 Dec). When
-    # this passes, drop the marker.
-    @unittest.expectedFailure
     def test_digit_in_the_material_menu_opened_by_mouse(self):
         self.b.click("menuitem", "Материал")
         self.wait_open("Материал")
