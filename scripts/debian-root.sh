@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds and tests the tree on another Debian release in a clean root made from the archive: the
-# package check, the Linux and browser builds, the Linux tests (unit, offscreen, end to end, the
-# browser's page, the Debian package with lintian, its reproducibility and its autopkgtest), as
-# ./test.sh runs them, without the sanitizer and Windows runs.
+# package check, the build, the Linux tests (unit, offscreen, end to end, the Debian package with
+# lintian, its reproducibility and its autopkgtest) as ./test.sh runs them, and with WEB=1 the
+# browser build and its tests; without the sanitizer and Windows runs.
 #   scripts/debian-root.sh [RELEASE]     (RELEASE: trixie unless given, e.g. forky; needs root)
 # JOBS (default: every core) sets the build's and ctest's parallelism; CTEST_ARGS, given to each
-# ctest, may choose tests (-R e2e_about).
+# ctest, may choose tests (-R e2e_about); WEB=1 adds the browser build and its tests (a root of
+# its own, build/debian-root/RELEASE-web).
 # The root (mmdebstrap, variant apt, with the packages of scripts/packages.sh) is cached in
 # build/debian-root/RELEASE and made anew when those lists change; each run works in an overlay
 # above it that is thrown away, so the cache stays as the archive made it. The committed tree
@@ -22,12 +23,21 @@ fi
 ensure_packages "${ROOT_PACKAGES[@]}"
 jobs="${JOBS:-$(nproc)}"
 
-# The packages of the root: the build, the package, the browser build and the Linux tests, and
-# git for the clone.
-packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" git)
+# The packages of the root: the build, the package and the Linux tests, and git for the clone;
+# with WEB=1 the browser build and its tests too.
+web="${WEB:-0}"
+packages=("${BUILD_PACKAGES[@]}" git)
+for pkg in "${TEST_PACKAGES[@]}"; do
+  [ "$web" = 1 ] || [[ " ${WEB_TEST_PACKAGES[*]} " != *" $pkg "* ]] && packages+=("$pkg")
+done
+name="$release"
+if [ "$web" = 1 ]; then
+  packages+=("${WEB_PACKAGES[@]}")
+  name="$release-web"
+fi
 mirror=http://deb.debian.org/debian
 base="$tree/build/debian-root"
-cache="$base/$release"
+cache="$base/$name"
 key="$(printf '%s\n' "$release" "$mirror" "${packages[@]}" | sort -u | sha256sum | cut -c1-16)"
 mkdir -p "$base"
 
@@ -39,9 +49,9 @@ if [ "$(cat "$cache.key" 2>/dev/null)" != "$key" ]; then
   # The archive here may serve a testing release whose Release file is past its Valid-Until.
   if ! mmdebstrap --mode=root --variant=apt --include="${include%,}" \
       --aptopt='Acquire::Check-Valid-Until "false"' "$release" "$cache.new" "$mirror" \
-      >"$base/$release.log" 2>&1; then
-    tail -n 30 "$base/$release.log" >&2
-    echo "mmdebstrap failed; the whole log is $base/$release.log" >&2
+      >"$base/$name.log" 2>&1; then
+    tail -n 30 "$base/$name.log" >&2
+    echo "mmdebstrap failed; the whole log is $base/$name.log" >&2
     exit 1
   fi
   mv "$cache.new" "$cache"
@@ -50,7 +60,7 @@ if [ "$(cat "$cache.key" 2>/dev/null)" != "$key" ]; then
 fi
 
 # The run's own layer above the cached root.
-run="$base/$release.run"
+run="$base/$name.run"
 rm -rf "$run"
 mkdir -p "$run/upper" "$run/work" "$run/root"
 
@@ -83,12 +93,15 @@ status=0
 as_user bash -euo pipefail -c '
   cd ~/platonic
   source scripts/packages.sh
-  ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+  ensure_packages $PACKAGES
   # The browser build, whose page the browser tests of build/test open.
-  if [ -e scripts/web.sh ]; then
+  skip_web=ON
+  if [ "$WEB" = 1 ] && [ -e scripts/web.sh ]; then
     scripts/web.sh >/dev/null
+    skip_web=OFF
   fi
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DPLATONIC_SKIP_WEB=$skip_web >/dev/null
   if ! cmake --build build/test -j"$JOBS" >build/test/build.log 2>&1; then
     tail -n 40 build/test/build.log
     exit 1
@@ -112,6 +125,7 @@ EOF
 status=0
 unshare --mount --pid --net --fork --propagation private \
   env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 JOBS="$jobs" CTEST_ARGS="${CTEST_ARGS:-}" \
+  WEB="$web" PACKAGES="${packages[*]}" \
   RUN="$run" CACHE="$cache" TREE="$tree" INSIDE="$inside" bash -euo pipefail -c '
   ip link set lo up
   r=$RUN/root

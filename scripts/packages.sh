@@ -24,7 +24,8 @@ TEST_PACKAGES=(googletest libgtest-dev libegl-dev libegl-mesa0 mount xvfb openbo
 TEST_PACKAGES+=(dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
 # The browser version's page in headless Chromium (WebGL on its bundled SwiftShader), driven
 # through chromedriver from Python.
-TEST_PACKAGES+=(chromium chromium-driver python3-selenium)
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+TEST_PACKAGES+=("${WEB_TEST_PACKAGES[@]}")
 
 # The Windows build (cross-compiled with mingw-w64) and its tests under Wine: GoogleTest's sources
 # come from googletest (TEST_PACKAGES), the X session from the end-to-end test packages. Its
