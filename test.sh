@@ -2,12 +2,12 @@
 # Builds everything and runs every test: unit tests, offscreen rendering with Mesa, end-to-end
 # runs of the program on private X servers that the tests start and stop, and the install tree
 # and Debian package, the browser build's page in headless Chromium; then the same for the
-# Windows build under Wine, with its downloads.
+# Windows build under Wine, with its downloads; then the Linux part in a clean Debian 13 root.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" \
-  "${WEB_PACKAGES[@]}"
+  "${WEB_PACKAGES[@]}" "${ROOT_PACKAGES[@]}"
 # The browser build in build/web (scripts/web.sh): its page and downloads, which the browser
 # tests in build/test open.
 scripts/web.sh >/dev/null
@@ -34,3 +34,11 @@ sanitizer_run tsan
 scripts/windows.sh -DBUILD_TESTING=ON >/dev/null
 cmake --build build/win64 -j"$(nproc)"
 ctest --test-dir build/win64 --output-on-failure -j"$(nproc)" --timeout 300
+
+# The Linux part again on Debian 13, in a clean root from the archive (scripts/debian-root.sh,
+# cached in build/debian-root): it needs root for the root and its mounts.
+if [ "$(id -u)" -eq 0 ]; then
+  scripts/debian-root.sh trixie
+else
+  echo "Not run: the Debian 13 root needs root (sudo scripts/debian-root.sh trixie)." >&2
+fi
