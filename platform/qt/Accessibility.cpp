@@ -13,9 +13,9 @@
 
 namespace {
 
-using ClientAnnotation = QtState::Accessibility::ClientAnnotation;
+using ClientAnnotation = qt::QtState::Accessibility::ClientAnnotation;
 
-QHash<const QWidget*, ClientAnnotation>& annotations() { return qtState.a11y.annotations; }
+QHash<const QWidget*, ClientAnnotation>& annotations() { return qt::state.a11y.annotations; }
 
 const ClientAnnotation* annotationOf(const QWidget* client) {
   const auto* window = qobject_cast<const QMainWindow*>(client->parentWidget());
@@ -58,7 +58,7 @@ QAccessibleInterface* formFactory(const QString& /*key*/, QObject* object) {
   if (annotationOf(widget) != nullptr) {
     return new ClientAccessible(widget);
   }
-  if (const auto* window = dynamic_cast<FormWindow*>(widget);
+  if (const auto* window = dynamic_cast<qt::FormWindow*>(widget);
       window != nullptr && Application.IsDialog(&window->form())) {
     return new QAccessibleWidget(widget, QAccessible::Dialog);
   }
@@ -70,12 +70,12 @@ ClientAnnotation* annotate(HWND hwnd, LONG idObject, LONG idChild) {
   if (hwnd == nullptr || idObject != OBJID_CLIENT || idChild != CHILDID_SELF) {
     return nullptr;
   }
-  if (!qtState.a11y.factoryInstalled) {
-    qtState.a11y.factoryInstalled = true;
+  if (!qt::state.a11y.factoryInstalled) {
+    qt::state.a11y.factoryInstalled = true;
     QAccessible::installFactory(formFactory);
   }
   hwnd->form->Handle();
-  FormWindow* window = hwnd->form->impl().window.get();
+  qt::FormWindow* window = hwnd->form->impl().window.get();
   if (!annotations().contains(window)) {
     QObject::connect(window, &QObject::destroyed, [window] { annotations().remove(window); });
   }

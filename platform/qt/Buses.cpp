@@ -28,6 +28,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace qt {
+
 namespace {
 
 constexpr std::chrono::milliseconds kAnswerBound{2000};
@@ -141,3 +143,5 @@ void SkipBusesThatDoNotAnswer(bool onX11) {
     }
   }
 }
+
+}  // namespace qt

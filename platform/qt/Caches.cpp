@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qt {
+
 namespace {
 
 std::string environment(const char* name) {
@@ -66,3 +68,5 @@ void KeepCachesWritable() {
     setenv("XDG_CACHE_HOME", folder.c_str(), 1);
   }
 }
+
+}  // namespace qt

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string_view>
 
+namespace qt {
+
 namespace {
 
 // The value of the resource `name` in the X server's RESOURCE_MANAGER property of the screen
@@ -72,3 +74,5 @@ void KeepDensitySane(bool onX11) {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(*sane.scaleFactor, 'g', 6));
   }
 }
+
+}  // namespace qt

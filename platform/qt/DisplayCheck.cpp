@@ -19,6 +19,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace qt {
+
 namespace {
 
 // The socket lookup of libwayland-client's wl_display_connect, then a plain connect.
@@ -96,3 +98,5 @@ bool RequireDisplay() {
   WriteProgramLine(stderr, ending::kNoDisplay, tried.c_str(), ending::kHowToRun);
   std::exit(EXIT_FAILURE);  // nothing is running yet: an ordinary exit
 }
+
+}  // namespace qt

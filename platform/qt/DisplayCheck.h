@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace qt {
+
 // The platforms Qt will try, in its order, as this process's environment sets them
 // (PlatformsQtWouldTry, platform/qt/decisions/QtPlatforms.h).
 std::vector<std::string> PlatformsToTry();
@@ -13,3 +15,5 @@ std::vector<std::string> PlatformsToTry();
 // connection gives its reason there. Returns whether Qt will start on X11. The X11 check keeps its
 // connection for the root-window reads until CloseX11Probe (x11/X11Connection.h).
 bool RequireDisplay();
+
+}  // namespace qt

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+namespace qt {
+
 namespace {
 
 // No window side grows past this many device pixels, whatever the screens add up to: a frame
@@ -322,3 +324,5 @@ bool FormWindow::event(QEvent* e) {
   }
   return QMainWindow::event(e);
 }
+
+}  // namespace qt

@@ -8,9 +8,12 @@
 
 #include <memory>
 
-class GlSurface;
 class QKeyEvent;
 class QWindow;
+
+namespace qt {
+
+class GlSurface;
 
 // One QMainWindow per form: its menu bar, its controls or GL surface, its keys and activation.
 class FormWindow : public QMainWindow {
@@ -57,6 +60,8 @@ private:
   int fitAttempts_ = 0;
 };
 
+}  // namespace qt
+
 struct WindowHandle {
   TForm* form = nullptr;
 };
@@ -65,6 +70,6 @@ struct TForm::Impl {
   explicit Impl(TForm& owner) : hwnd{&owner} {}
 
   WindowHandle hwnd;
-  std::unique_ptr<FormWindow> window;  // made by the first Handle()
-  GlSurface* surface = nullptr;        // made by the first GetDC, embedded in the window
+  std::unique_ptr<qt::FormWindow> window;  // made by the first Handle()
+  qt::GlSurface* surface = nullptr;        // made by the first GetDC, embedded in the window
 };

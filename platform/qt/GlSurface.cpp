@@ -21,6 +21,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+namespace qt {
+
 namespace {
 
 // The fallback repaint request where no eventfd could be made.
@@ -157,12 +159,14 @@ void GlSurface::keyPressEvent(QKeyEvent* e) {
   }
 }
 
-// ---- Device and rendering contexts ----
-
 bool DrawsWithGl(const TForm& form) {
   const GlSurface* surface = form.impl().surface;
   return surface != nullptr && surface->dc().current != nullptr;
 }
+
+}  // namespace qt
+
+// ---- Device and rendering contexts ----
 
 HDC GetDC(HWND hWnd) {
   if (hWnd == nullptr) {
@@ -172,7 +176,7 @@ HDC GetDC(HWND hWnd) {
   form.Handle();
   TForm::Impl& impl = form.impl();
   if (impl.surface == nullptr) {
-    impl.surface = new GlSurface(form);
+    impl.surface = new qt::GlSurface(form);
     impl.window->embedSurface(impl.surface);
   }
   return &impl.surface->dc();
@@ -183,8 +187,8 @@ int ReleaseDC(HWND /*hWnd*/, HDC hDC) {
     return 0;
   }
   hDC->current = nullptr;  // no more paints or resizes reach the form through this DC
-  if (qtState.gl.currentDc == hDC) {
-    qtState.gl.currentDc = nullptr;
+  if (qt::state.gl.currentDc == hDC) {
+    qt::state.gl.currentDc = nullptr;
   }
   return 1;
 }
@@ -230,7 +234,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* /*lpRect*/, BOOL /*bErase*/) {
     return FALSE;
   }
   // The window and its surface are made before the animation clock starts and outlive it.
-  GlSurface* surface = hWnd->form->impl().surface;
+  qt::GlSurface* surface = hWnd->form->impl().surface;
   if (surface == nullptr) {
     return FALSE;
   }
@@ -245,11 +249,11 @@ HGLRC wglCreateContext(HDC hdc) {
   auto* rc = new RenderingContext;
   rc->context.setFormat(hdc->surface->requestedFormat());
   if (!rc->context.create()) {
-    if (X11ServerGone()) {
-      Abandon(ending::kLostDisplay);  // not a missing OpenGL
+    if (qt::X11ServerGone()) {
+      qt::Abandon(ending::kLostDisplay);  // not a missing OpenGL
     }
     delete rc;
-    showColourWithoutContext(*hdc->surface);
+    qt::showColourWithoutContext(*hdc->surface);
     return nullptr;
   }
   return rc;
@@ -260,9 +264,9 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) {
       ctx->doneCurrent();
     }
-    if (qtState.gl.currentDc != nullptr) {
-      qtState.gl.currentDc->current = nullptr;
-      qtState.gl.currentDc = nullptr;
+    if (qt::state.gl.currentDc != nullptr) {
+      qt::state.gl.currentDc->current = nullptr;
+      qt::state.gl.currentDc = nullptr;
     }
     return TRUE;
   }
@@ -285,16 +289,16 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     hglrc->limitTold = true;
     GLint dims[2] = {0, 0};
     hglrc->context.functions()->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-    FormWindow* window = hdc->surface->form().impl().window.get();
+    qt::FormWindow* window = hdc->surface->form().impl().window.get();
     if (window != nullptr && dims[0] > 0 && dims[1] > 0) {
       window->limitSurface(QSize(dims[0], dims[1]));
     }
   }
-  if (qtState.gl.currentDc != nullptr && qtState.gl.currentDc != hdc) {
-    qtState.gl.currentDc->current = nullptr;
+  if (qt::state.gl.currentDc != nullptr && qt::state.gl.currentDc != hdc) {
+    qt::state.gl.currentDc->current = nullptr;
   }
   hdc->current = hglrc;
-  qtState.gl.currentDc = hdc;
+  qt::state.gl.currentDc = hdc;
   return TRUE;
 }
 
@@ -302,9 +306,9 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   if (hglrc == nullptr) {
     return FALSE;
   }
-  if (qtState.gl.currentDc != nullptr && qtState.gl.currentDc->current == hglrc) {
-    qtState.gl.currentDc->current = nullptr;
-    qtState.gl.currentDc = nullptr;
+  if (qt::state.gl.currentDc != nullptr && qt::state.gl.currentDc->current == hglrc) {
+    qt::state.gl.currentDc->current = nullptr;
+    qt::state.gl.currentDc = nullptr;
   }
   delete hglrc;
   return TRUE;

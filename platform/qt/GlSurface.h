@@ -14,10 +14,15 @@
 #include <memory>
 
 class TForm;
+
+namespace qt {
+
 class GlSurface;
 
 // Whether a rendering context is current on the form's device context, so that its paints draw.
 bool DrawsWithGl(const TForm& form);
+
+}  // namespace qt
 
 struct RenderingContext {
   QOpenGLContext context;
@@ -25,14 +30,16 @@ struct RenderingContext {
 };
 
 struct DeviceContext {
-  explicit DeviceContext(GlSurface* owner) : surface(owner) {}
+  explicit DeviceContext(qt::GlSurface* owner) : surface(owner) {}
 
-  GlSurface* surface;
+  qt::GlSurface* surface;
   // Stands in for the window while it has no native surface yet: the context can be current
   // from the creation handler on, before the form is shown and the window is made.
   std::unique_ptr<QOffscreenSurface> standIn;
   RenderingContext* current = nullptr;  // the context made current on this DC, if any
 };
+
+namespace qt {
 
 // A native surface embedded with createWindowContainer; it owns the form's device context and
 // turns exposes, resizes and repaint requests into the form's paint and resize handlers.
@@ -72,3 +79,5 @@ private:
   int wakeFd_;                               // an eventfd: repaint requests from any thread
   QSocketNotifier* wakeNotifier_ = nullptr;  // its reader on the GUI thread
 };
+
+}  // namespace qt

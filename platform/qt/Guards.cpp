@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+namespace qt {
+
 namespace {
 
 // Libraries do not all survive a display that goes away under them (Mesa's configuration choice
@@ -35,7 +37,7 @@ void onCrash(int signal, siginfo_t* /*info*/, void* /*context*/) {
   }
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
     if (kCrashSignals[i] == signal) {
-      sigaction(signal, &qtState.guards.crashActions[i],
+      sigaction(signal, &state.guards.crashActions[i],
                 nullptr);  // the fault repeats into it on return
     }
   }
@@ -59,7 +61,7 @@ void onTerminate() {
 }
 
 void onExitWhileRunning() {
-  if (qtState.guards.exitGuarded.load()) {
+  if (state.guards.exitGuarded.load()) {
     Abandon(X11ServerGone() ? ending::kLostDisplay : ending::kLibraryExit);
   }
 }
@@ -72,7 +74,7 @@ void EndCrashesOfALostDisplay() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO;
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    sigaction(kCrashSignals[i], &action, &qtState.guards.crashActions[i]);
+    sigaction(kCrashSignals[i], &action, &state.guards.crashActions[i]);
   }
 }
 
@@ -81,7 +83,7 @@ void GuardAgainstEscapingErrors() {
   // A write to a display that went away is then an error its connection reports (and
   // Abandon handles), not a signal that kills the process.
   std::signal(SIGPIPE, SIG_IGN);
-  qtState.guards.exitGuarded.store(true);  // the exits before this one are the program's own
+  state.guards.exitGuarded.store(true);  // the exits before this one are the program's own
   GuardExitFromHere();
 }
 
@@ -96,13 +98,13 @@ void GuardMessageLoop(bool running) {
     GuardExitFromHere();
     ReleaseHeldMessages();
   }
-  qtState.guards.loopRunning.store(running);
+  state.guards.loopRunning.store(running);
 }
 
 void EndApplication(std::unique_ptr<QApplication> application) {
   ForgetX11Connection();
   application.reset();
-  qtState.guards.exitGuarded.store(false);
+  state.guards.exitGuarded.store(false);
   ReleaseHeldMessages();
 }
 
@@ -111,3 +113,5 @@ void Abandon(const char* why) {
   WriteEndingLine(stderr, why);
   std::_Exit(EXIT_FAILURE);  // no static destructors, no atexit handlers
 }
+
+}  // namespace qt

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace qt {
+
 // From the first thing the program does: a library crashing once the display has gone ends the
 // program as a lost display does; any other crash goes on to the action that was there before.
 void EndCrashesOfALostDisplay();
@@ -36,3 +38,5 @@ void EndApplication(std::unique_ptr<QApplication> application);
 // thread with every other, and nothing its ticks touch is freed before, so the clock needs no
 // stopping first.
 [[noreturn]] void Abandon(const char* why);
+
+}  // namespace qt

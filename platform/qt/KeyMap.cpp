@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace qt {
+
 namespace {
 
 // A run of consecutive Qt keys with consecutive virtual-key codes.
@@ -50,3 +52,5 @@ WORD VirtualKeyOf(int k) {
   }
   return 0;
 }
+
+}  // namespace qt

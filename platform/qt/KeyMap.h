@@ -6,5 +6,9 @@
 
 #include <Qt>
 
+namespace qt {
+
 // The virtual-key code of Qt key `qtKey` (a Qt::Key), or 0 for a key the handlers never see.
 WORD VirtualKeyOf(int qtKey);
+
+}  // namespace qt

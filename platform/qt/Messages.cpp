@@ -18,6 +18,8 @@
 #include <mutex>
 #include <string>
 
+namespace qt {
+
 namespace {
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   // Qt's Wayland backend reports a broken connection (the compositor died) with one of these
@@ -40,7 +42,7 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
       first.truncate(stop);
     }
     const std::string what = first.toStdString();
-    if (!qtState.guards.loopRunning.load()) {
+    if (!state.guards.loopRunning.load()) {
       // Qt could not start its platform (a plugin missing, none of those asked for usable).
       std::string tried;
       for (const std::string& name : PlatformsToTry()) {
@@ -57,9 +59,9 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     Abandon((std::string(ending::kQtStopped) + " (" + what + ")").c_str());
   }
   const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
-  const std::lock_guard lock(qtState.messages.mutex);
-  if (qtState.messages.holding) {
-    qtState.messages.held.append(line.constData(), static_cast<std::size_t>(line.size()));
+  const std::lock_guard lock(state.messages.mutex);
+  if (state.messages.holding) {
+    state.messages.held.append(line.constData(), static_cast<std::size_t>(line.size()));
     return;
   }
   std::fputs(line.constData(), stderr);
@@ -70,9 +72,11 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 void HoldQtMessages() { qInstallMessageHandler(onQtMessage); }
 
 void ReleaseHeldMessages() {
-  const std::lock_guard lock(qtState.messages.mutex);
-  qtState.messages.holding = false;
-  std::fputs(qtState.messages.held.c_str(), stderr);
-  qtState.messages.held.clear();
-  qtState.messages.held.shrink_to_fit();
+  const std::lock_guard lock(state.messages.mutex);
+  state.messages.holding = false;
+  std::fputs(state.messages.held.c_str(), stderr);
+  state.messages.held.clear();
+  state.messages.held.shrink_to_fit();
 }
+
+}  // namespace qt

@@ -1,6 +1,8 @@
 // Qt's messages while the program runs. Private to platform/qt.
 #pragma once
 
+namespace qt {
+
 // From the first thing the program does: Qt's messages are held back until the message loop
 // runs (ReleaseHeldMessages), and a fatal one ends the program with one line of its own: before
 // the loop, that the window system could not be started; afterwards, through Abandon. What Qt
@@ -10,3 +12,5 @@ void HoldQtMessages();
 
 // Writes what was held and lets every later message through. Any thread.
 void ReleaseHeldMessages();
+
+}  // namespace qt

@@ -11,6 +11,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace qt {
+
 void GiveClosedStandardDescriptorsDevNull() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
@@ -40,3 +42,5 @@ void RequireFileDescriptors() {
                    static_cast<unsigned long long>(kNeeded));
   std::exit(EXIT_FAILURE);
 }
+
+}  // namespace qt

@@ -2,6 +2,8 @@
 // open files. Private to platform/qt.
 #pragma once
 
+namespace qt {
+
 // A closed standard descriptor gets /dev/null, so that nothing opened later (the X connection)
 // takes its number and receives what is written to it.
 void GiveClosedStandardDescriptorsDevNull();
@@ -11,3 +13,5 @@ void GiveClosedStandardDescriptorsDevNull();
 // the process exits with status 1. (Short of descriptors, GLib traps and an X reply that carries
 // one is lost, which hangs the program.)
 void RequireFileDescriptors();
+
+}  // namespace qt

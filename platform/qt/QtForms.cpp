@@ -24,8 +24,8 @@ TForm::~TForm() = default;
 
 HWND TForm::Handle() {
   if (!impl_->window) {
-    impl_->window = std::make_unique<FormWindow>(*this);
-    WriteLegacyWindowName(impl_->window->winId(), Caption);
+    impl_->window = std::make_unique<qt::FormWindow>(*this);
+    qt::WriteLegacyWindowName(impl_->window->winId(), Caption);
     // A dialog belongs to the main form: one taskbar entry, kept above its owner.
     const TForm* main = Application.MainForm();
     if (Application.IsDialog(this) && main->impl().window) {
@@ -65,21 +65,21 @@ bool TForm::Visible() const { return impl_->window && impl_->window->isVisible()
 // ---- TApplication ----
 
 void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const)
-  if (EndRequested()) {
+  if (qt::EndRequested()) {
     return;  // a signal came while the program started: it ends in order, never shown
   }
   TForm* main = MainForm();
   main->Show();
   // A main form that paints with no context to draw with shows no picture: said once, at its
   // first show, as in every toolkit layer.
-  if (main->OnPaint && !DrawsWithGl(*main)) {
+  if (main->OnPaint && !qt::DrawsWithGl(*main)) {
     WriteProgramLine(stderr, "%s", ending::kNoOpenGl);
   }
-  GuardMessageLoop(true);
-  WatchMainWindow(true);
+  qt::GuardMessageLoop(true);
+  qt::WatchMainWindow(true);
   QApplication::exec();
-  WatchMainWindow(false);
-  GuardMessageLoop(false);
+  qt::WatchMainWindow(false);
+  qt::GuardMessageLoop(false);
 }
 
-void TApplication::finalizeToolkit() { EndApplication(std::move(qtState.app.object)); }
+void TApplication::finalizeToolkit() { qt::EndApplication(std::move(qt::state.app.object)); }

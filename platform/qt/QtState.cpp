@@ -4,4 +4,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 
-QtState qtState;
+namespace qt {
+
+QtState state;
+
+}  // namespace qt

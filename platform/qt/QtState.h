@@ -24,6 +24,8 @@ class QWidget;
 struct DeviceContext;
 struct xcb_connection_t;
 
+namespace qt {
+
 struct QtState {
   // Startup.cpp and QtForms.cpp, the GUI thread.
   struct Application {
@@ -110,4 +112,6 @@ struct QtState {
   } shallowScreen;
 };
 
-extern QtState qtState;
+extern QtState state;
+
+}  // namespace qt

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace qt {
+
 QColor toQColor(TColor c) {
   return {static_cast<int>(c & 0xFFU), static_cast<int>((c >> 8U) & 0xFFU),
           static_cast<int>((c >> 16U) & 0xFFU)};
@@ -133,3 +135,5 @@ TShiftState shiftState(Qt::KeyboardModifiers m) {
   }
   return s;
 }
+
+}  // namespace qt

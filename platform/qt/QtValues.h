@@ -13,6 +13,8 @@
 class QKeyEvent;
 class QWidget;
 
+namespace qt {
+
 QColor toQColor(TColor c);
 // The family for the designed face (its metric-compatible stand-in where the face is missing),
 // at the designed size, italic as designed.
@@ -31,3 +33,5 @@ Qt::WindowFlags flagsFor(TBorderIcons icons, bool dialog);
 // The virtual-key code of the key pressed, or 0 for a key the handlers never see.
 WORD virtualKey(const QKeyEvent& e);
 TShiftState shiftState(Qt::KeyboardModifiers m);
+
+}  // namespace qt

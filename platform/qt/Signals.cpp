@@ -24,6 +24,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+namespace qt {
+
 namespace {
 // Past this many seconds after a signal the program ends at once.
 constexpr int kCloseGraceSeconds = 3;
@@ -32,7 +34,7 @@ void onSignal(int /*signal*/) {
   // Only async-signal-safe calls here: the watcher thread picks the byte up.
   const int saved = errno;
   const char byte = 1;
-  if (write(qtState.termination.watchPipe[1], &byte, 1) < 0) {
+  if (write(state.termination.watchPipe[1], &byte, 1) < 0) {
     // The pipe is full: the watcher has more than enough to act on.
   }
   errno = saved;
@@ -58,11 +60,11 @@ int signalsWithin(int ms) {
         return 0;
       }
     }
-    pollfd p{qtState.termination.watchPipe[0], POLLIN, 0};
+    pollfd p{state.termination.watchPipe[0], POLLIN, 0};
     const int ready = poll(&p, 1, wait);
     if (ready > 0) {
       char bytes[16];
-      const ssize_t n = read(qtState.termination.watchPipe[0], bytes, sizeof bytes);
+      const ssize_t n = read(state.termination.watchPipe[0], bytes, sizeof bytes);
       if (n > 0) {
         return static_cast<int>(n);
       }
@@ -76,9 +78,9 @@ int signalsWithin(int ms) {
 // loop from starting); the GUI thread gets a bounded time for it.
 void watchSignals() {
   const int first = signalsWithin(-1);
-  qtState.termination.endRequested.store(true);
+  state.termination.endRequested.store(true);
   const char byte = 1;
-  if (write(qtState.termination.closePipe[1], &byte, 1) < 0) {
+  if (write(state.termination.closePipe[1], &byte, 1) < 0) {
     // Full: a close is already pending.
   }
   if (first > 1 || signalsWithin(kCloseGraceSeconds * 1000) > 0) {
@@ -90,8 +92,8 @@ void watchSignals() {
 }  // namespace
 
 void WatchTerminationSignals() {
-  if (pipe2(qtState.termination.watchPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
-      pipe2(qtState.termination.closePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (pipe2(state.termination.watchPipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
+      pipe2(state.termination.closePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     return;  // the signals keep their default action
   }
   std::thread(watchSignals).detach();
@@ -110,21 +112,21 @@ void WatchTerminationSignals() {
 }
 
 void CloseMainFormOnSignals() {
-  if (qtState.termination.closePipe[0] < 0) {
+  if (state.termination.closePipe[0] < 0) {
     return;
   }
-  auto* notifier =
-      new QSocketNotifier(qtState.termination.closePipe[0], QSocketNotifier::Read, qApp);
+  auto* notifier = new QSocketNotifier(state.termination.closePipe[0], QSocketNotifier::Read, qApp);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char bytes[16];
-    while (read(qtState.termination.closePipe[0], bytes, sizeof bytes) > 0) {
+    while (read(state.termination.closePipe[0], bytes, sizeof bytes) > 0) {
     }
     // Before the loop runs, EndRequested keeps it from starting.
-    if (TForm* main = Application.MainForm();
-        main != nullptr && qtState.guards.loopRunning.load()) {
+    if (TForm* main = Application.MainForm(); main != nullptr && state.guards.loopRunning.load()) {
       main->Close();
     }
   });
 }
 
-bool EndRequested() { return qtState.termination.endRequested.load(); }
+bool EndRequested() { return state.termination.endRequested.load(); }
+
+}  // namespace qt

@@ -2,6 +2,8 @@
 // Private to platform/qt.
 #pragma once
 
+namespace qt {
+
 // From the first thing the program does: the signals are caught, and a thread of their own
 // watches for them. The first one asks for the end (EndRequested); when the program has not
 // ended three seconds after it, or a second one comes, it ends at once with status 0 and a line
@@ -15,3 +17,5 @@ void CloseMainFormOnSignals();
 
 // Whether a signal has asked the program to end. Any thread.
 bool EndRequested();
+
+}  // namespace qt

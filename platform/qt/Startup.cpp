@@ -26,46 +26,46 @@
 #include <cstdlib>
 
 void TApplication::Initialize() {
-  if (qtState.app.object) {
+  if (qt::state.app.object) {
     return;  // started already
   }
   // ---- the process, before anything opens a file ----
-  GiveClosedStandardDescriptorsDevNull();
-  WatchTerminationSignals();
-  EndCrashesOfALostDisplay();
-  HoldQtMessages();
-  RequireFileDescriptors();
-  KeepCachesWritable();
+  qt::GiveClosedStandardDescriptorsDevNull();
+  qt::WatchTerminationSignals();
+  qt::EndCrashesOfALostDisplay();
+  qt::HoldQtMessages();
+  qt::RequireFileDescriptors();
+  qt::KeepCachesWritable();
 
   // ---- what Qt will find, before it starts ----
-  const bool onX11 = RequireDisplay();
-  SkipBusesThatDoNotAnswer(onX11);
-  KeepDensitySane(onX11);
+  const bool onX11 = qt::RequireDisplay();
+  qt::SkipBusesThatDoNotAnswer(onX11);
+  qt::KeepDensitySane(onX11);
   // Start-up work for what the program does without. Its menus belong to its window, so Qt need
   // not ask D-Bus for a desktop-wide menu bar; nothing in it takes text, so no input method (the
   // compose or IBus plugin) is loaded: keys, Alt and the menus' mnemonics arrive as key events.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   qputenv("QT_IM_MODULE", "none");
-  if (EndRequested()) {
+  if (qt::EndRequested()) {
     std::exit(EXIT_SUCCESS);  // a signal before anything of the toolkit runs: nothing to close
   }
-  CloseX11Probe();
+  qt::CloseX11Probe();
 
   // ---- the application object ----
-  GuardAgainstEscapingErrors();
-  HoldStandardError();
+  qt::GuardAgainstEscapingErrors();
+  qt::HoldStandardError();
   // The program takes nothing from the command line: Qt sees only the program's name.
-  qtState.app.object = MakeGuardedApplication(qtState.app.argc, qtState.app.argv);
-  OnLostX11Connection([] { Abandon(ending::kLostDisplay); });
-  ReleaseHeldStandardError();
-  GuardExitFromHere();
-  CloseMainFormOnSignals();
+  qt::state.app.object = qt::MakeGuardedApplication(qt::state.app.argc, qt::state.app.argv);
+  qt::OnLostX11Connection([] { qt::Abandon(ending::kLostDisplay); });
+  qt::ReleaseHeldStandardError();
+  qt::GuardExitFromHere();
+  qt::CloseMainFormOnSignals();
 
   // ---- its look ----
   QApplication::setQuitOnLastWindowClosed(false);
-  DrawWindowsOnShallowScreen();
+  qt::DrawWindowsOnShallowScreen();
   // The name of the desktop entry, which a Wayland compositor matches the windows with.
   QGuiApplication::setDesktopFileName(QStringLiteral(PLATONIC_APP_ID));
-  QApplication::setWindowIcon(ProgramIcon());
-  QApplication::setStyle(MakeMenuKeyStyle());  // owned by Qt from here on
+  QApplication::setWindowIcon(qt::ProgramIcon());
+  QApplication::setStyle(qt::MakeMenuKeyStyle());  // owned by Qt from here on
 }

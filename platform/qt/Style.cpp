@@ -8,6 +8,8 @@
 #include <QStyleOptionMenuItem>
 #include <QWidget>
 
+namespace qt {
+
 namespace {
 
 // A style's standard icon, asked of the style when it is first drawn or measured. Every menu bar
@@ -90,3 +92,5 @@ public:
 }  // namespace
 
 QProxyStyle* MakeMenuKeyStyle() { return new MenuKeyStyle; }
+
+}  // namespace qt

@@ -4,7 +4,11 @@
 
 #include <QProxyStyle>
 
+namespace qt {
+
 // Alt alone puts the menu bar into keyboard navigation, and in keyboard mode the current title is
 // drawn as when its menu is open. Standard icons asked for without a drawing under way are loaded
 // only when first drawn or measured.
 QProxyStyle* MakeMenuKeyStyle();
+
+}  // namespace qt

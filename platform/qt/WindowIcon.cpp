@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QPixmap>
 
+namespace qt {
+
 namespace {
 
 // Qt's X11 backend puts no size above this into the window's icon property; larger images
@@ -34,3 +36,5 @@ QIcon ProgramIcon() {
   }
   return icon;
 }
+
+}  // namespace qt

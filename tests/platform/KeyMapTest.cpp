@@ -17,7 +17,7 @@ void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class Keys : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(Keys, VirtualKeyCode) { EXPECT_EQ(VirtualKeyOf(GetParam().qtKey), GetParam().code); }
+TEST_P(Keys, VirtualKeyCode) { EXPECT_EQ(qt::VirtualKeyOf(GetParam().qtKey), GetParam().code); }
 
 INSTANTIATE_TEST_SUITE_P(
     Map, Keys,

@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+namespace qt {
+
 namespace {
 
 class MainWindowWatch : public QAbstractNativeEventFilter {
@@ -69,7 +71,7 @@ private:
 }  // namespace
 
 void WatchMainWindow(bool running) {
-  QAbstractNativeEventFilter*& watch = qtState.lostWindow.watch;
+  QAbstractNativeEventFilter*& watch = state.lostWindow.watch;
   if (running && watch == nullptr) {
     watch = new MainWindowWatch;
     QCoreApplication::instance()->installNativeEventFilter(watch);
@@ -79,3 +81,5 @@ void WatchMainWindow(bool running) {
     watch = nullptr;
   }
 }
+
+}  // namespace qt

@@ -30,6 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace qt {
+
 namespace {
 
 constexpr int kShallowDepth = 8;            // this depth and below
@@ -341,8 +343,8 @@ void quietPaintFailures(QtMsgType type, const QMessageLogContext& context, const
                                text.startsWith(QLatin1String("QWidget::paintEngine:")))) {
     return;
   }
-  if (qtState.shallowScreen.before != nullptr) {
-    qtState.shallowScreen.before(type, context, text);
+  if (state.shallowScreen.before != nullptr) {
+    state.shallowScreen.before(type, context, text);
   }
 }
 
@@ -353,6 +355,8 @@ void DrawWindowsOnShallowScreen() {
   if (QtX11Connection() == nullptr || screen == nullptr || screen->depth() > kShallowDepth) {
     return;
   }
-  qtState.shallowScreen.before = qInstallMessageHandler(quietPaintFailures);
+  state.shallowScreen.before = qInstallMessageHandler(quietPaintFailures);
   qApp->installEventFilter(new ShallowPainter(qApp));
 }
+
+}  // namespace qt

@@ -29,6 +29,8 @@
 
 #include <X11/Xlib.h>
 
+namespace qt {
+
 namespace {
 
 // Where the local X server listens (its socket in /tmp/.X11-unix), when DISPLAY names one.
@@ -50,14 +52,14 @@ void rememberServerAddress() {
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof address.sun_path) {
     return;
   }
-  qtState.x11.serverAddress = address;
-  qtState.x11.serverAddressLength =
+  state.x11.serverAddress = address;
+  state.x11.serverAddressLength =
       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length + 1);
 }
 
 // Xlib calls this when a read or write on the display fails, then exit() if it returns.
 int onLostConnection(Display* /*display*/) {
-  qtState.x11.lost();
+  state.x11.lost();
   return 0;
 }
 
@@ -108,8 +110,8 @@ bool CanOpenX11Display(std::string& refusal) {
   const bool open =
       error == 0 && screen >= 0 && screen < xcb_setup_roots_length(xcb_get_setup(connection));
   if (open) {
-    qtState.x11.probeConnection = connection;
-    qtState.x11.probeScreen = screen;
+    state.x11.probeConnection = connection;
+    state.x11.probeScreen = screen;
   } else {
     xcb_disconnect(connection);  // also frees a connection that failed
   }
@@ -140,10 +142,10 @@ bool CanOpenX11Display(std::string& refusal) {
 }
 
 std::string X11RootProperty(const char* name) {
-  xcb_connection_t* connection = qtState.x11.probeConnection;
+  xcb_connection_t* connection = state.x11.probeConnection;
   std::string value;
   if (connection != nullptr && xcb_connection_has_error(connection) == 0) {
-    const int screen = qtState.x11.probeScreen;
+    const int screen = state.x11.probeScreen;
     xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && roots.rem > 0; ++i) {
       xcb_screen_next(&roots);
@@ -169,20 +171,20 @@ std::string X11RootProperty(const char* name) {
 }
 
 void CloseX11Probe() {
-  if (qtState.x11.probeConnection != nullptr) {
-    xcb_disconnect(qtState.x11.probeConnection);
-    qtState.x11.probeConnection = nullptr;
+  if (state.x11.probeConnection != nullptr) {
+    xcb_disconnect(state.x11.probeConnection);
+    state.x11.probeConnection = nullptr;
   }
 }
 
 void OnLostX11Connection(void (*lost)()) {
-  qtState.x11.lost = lost;
+  state.x11.lost = lost;
   // Replaces the handler Qt's xcb backend installs when it opens the display.
   XSetIOErrorHandler(onLostConnection);
-  qtState.x11.qtConnection.store(QtX11Connection());
+  state.x11.qtConnection.store(QtX11Connection());
 }
 
-void ForgetX11Connection() { qtState.x11.qtConnection.store(nullptr); }
+void ForgetX11Connection() { state.x11.qtConnection.store(nullptr); }
 
 bool KeepX11WindowSize(unsigned long window, int width, int height) {
   xcb_connection_t* connection = QtX11Connection();
@@ -205,23 +207,25 @@ bool KeepX11WindowSize(unsigned long window, int width, int height) {
 }
 
 bool X11ConnectionLost() {
-  xcb_connection_t* connection = qtState.x11.qtConnection.load();
+  xcb_connection_t* connection = state.x11.qtConnection.load();
   return connection != nullptr && xcb_connection_has_error(connection) != 0;
 }
 
 bool X11ServerGone() {
-  if (qtState.x11.qtConnection.load() != nullptr) {
+  if (state.x11.qtConnection.load() != nullptr) {
     return X11ConnectionLost();
   }
-  if (qtState.x11.serverAddressLength == 0) {
+  if (state.x11.serverAddressLength == 0) {
     return false;
   }
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     return false;
   }
-  const bool refused = connect(fd, reinterpret_cast<const sockaddr*>(&qtState.x11.serverAddress),
-                               qtState.x11.serverAddressLength) != 0;
+  const bool refused = connect(fd, reinterpret_cast<const sockaddr*>(&state.x11.serverAddress),
+                               state.x11.serverAddressLength) != 0;
   close(fd);
   return refused;
 }
+
+}  // namespace qt

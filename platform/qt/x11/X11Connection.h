@@ -6,6 +6,8 @@
 
 struct xcb_connection_t;
 
+namespace qt {
+
 // Qt's own connection to the X server; null off X11 and while there is no application object.
 xcb_connection_t* QtX11Connection();
 
@@ -44,3 +46,5 @@ bool X11ConnectionLost();
 // has one, the local server no longer accepts connections. False off X11 and for a remote
 // server Qt is not yet connected to. Async-signal-safe.
 bool X11ServerGone();
+
+}  // namespace qt

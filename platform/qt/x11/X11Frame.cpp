@@ -25,6 +25,8 @@
 #include <string_view>
 #include <utility>
 
+namespace qt {
+
 namespace {
 
 // The window manager's frame around a window in device pixels, from its _NET_FRAME_EXTENTS.
@@ -35,23 +37,23 @@ std::optional<QMargins> nativeFrameExtents(const QWindow& window) {
   if (connection == nullptr) {
     return std::nullopt;
   }
-  static_assert(XCB_ATOM_NONE == 0 && sizeof(xcb_atom_t) == sizeof qtState.x11.frameExtentsAtom);
-  if (qtState.x11.frameExtentsAtom == XCB_ATOM_NONE) {
+  static_assert(XCB_ATOM_NONE == 0 && sizeof(xcb_atom_t) == sizeof state.x11.frameExtentsAtom);
+  if (state.x11.frameExtentsAtom == XCB_ATOM_NONE) {
     static constexpr std::string_view name = "_NET_FRAME_EXTENTS";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, name.size(), name.data()), nullptr);
     if (atom != nullptr) {
-      qtState.x11.frameExtentsAtom = atom->atom;
+      state.x11.frameExtentsAtom = atom->atom;
       std::free(atom);
     }
-    if (qtState.x11.frameExtentsAtom == XCB_ATOM_NONE) {
+    if (state.x11.frameExtentsAtom == XCB_ATOM_NONE) {
       return std::nullopt;
     }
   }
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection,
       xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()),
-                       qtState.x11.frameExtentsAtom, XCB_ATOM_CARDINAL, 0, 4),
+                       state.x11.frameExtentsAtom, XCB_ATOM_CARDINAL, 0, 4),
       nullptr);
   std::optional<QMargins> extents;
   if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
@@ -127,3 +129,5 @@ QRect clientGeometryFor(const TForm& form, const QWidget& window) {
   }
   return client;
 }
+
+}  // namespace qt
