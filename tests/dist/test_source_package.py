@@ -121,6 +121,22 @@ class SourcePackageTest(unittest.TestCase):
         self.assertEqual(depends - {"debhelper-compat"}, set(listed))
         self.assertIn("debhelper-compat (= 13)", source["Build-Depends"])
 
+    def test_package_check_takes_provided_names_and_names_each_missing_one_once(self):
+        # As a user who is not root (id says 1000), so nothing is installed. awk is only a name
+        # that mawk provides, as libqt6opengl6-dev is qt6-base-dev's on Debian 13.
+        check = 'source scripts/packages.sh && id() { echo 1000; } && ensure_packages "$@"'
+
+        def run(*names):
+            r = subprocess.run(["bash", "-c", check, "check", *names], cwd=SOURCE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            return r.returncode, r.stderr.decode().splitlines()
+
+        self.assertEqual(run("awk", "dpkg"), (0, []))
+        missing = "platonic-no-such-package"
+        status, lines = run("awk", missing, "dpkg", missing)
+        self.assertEqual((status, lines[-1].split()), (1, ["sudo", "apt-get", "install", missing]),
+                         lines)
+
     def test_changelog_version_is_the_programs(self):
         status, out = D.run(["dpkg-parsechangelog", "-l", os.path.join(SOURCE, "debian/changelog"),
                              "-S", "Version"])
