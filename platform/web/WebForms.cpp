@@ -161,25 +161,13 @@ void buildPage(TForm& form) {
   impl.created = true;
 }
 
-void deliverResizeIfChanged(TForm& form) {
-  TForm::Impl& impl = form.impl();
-  if (impl.clientWidth == impl.resizedWidth && impl.clientHeight == impl.resizedHeight) {
-    return;
-  }
-  impl.resizedWidth = impl.clientWidth;
-  impl.resizedHeight = impl.clientHeight;
-  if (form.OnResize) {
-    form.OnResize(&form);
-  }
-}
-
 // One paint of the main form, when it can draw: shown, its context current and not lost.
 void paintMain() {
   TForm* main = Application.MainForm();
   if (main == nullptr || !main->Visible() || !web::ContextDraws()) {
     return;
   }
-  deliverResizeIfChanged(*main);
+  Application.FormResized(*main);
   if (main->OnPaint) {
     main->OnPaint(main);
   }
@@ -214,7 +202,7 @@ EMSCRIPTEN_KEEPALIVE void platonic_client_resized(TForm* form, int width, int he
   impl.clientWidth = width;
   impl.clientHeight = height;
   if (loopRunning && web::ContextDraws()) {
-    deliverResizeIfChanged(*form);
+    Application.FormResized(*form);
     repaintPending = false;
     paintMain();
   }

@@ -26,11 +26,9 @@ struct TForm::Impl {
   bool main = false;     // the page itself; every other form is a <dialog>
   bool visible = false;
   int dialog = -1;  // the page's number of a dialog form
-  // The picture's backing store in device pixels, and the size last handed to OnResize.
+  // The picture's backing store in device pixels.
   int clientWidth = 0;
   int clientHeight = 0;
-  int resizedWidth = -1;
-  int resizedHeight = -1;
 };
 
 namespace web {

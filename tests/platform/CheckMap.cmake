@@ -1,7 +1,6 @@
 # Checks the map of the platform layer, platform/README.md (cmake -DROOT=<tree> -P this file):
 # every file it names in backticks exists, every name after a colon (`file:Name`) occurs in that
-# file, and every file of platform/ but the browser layer's (which fills its column as it comes)
-# is named. Prints each fault and fails when there is one.
+# file, and every file of platform/ is named. Prints each fault and fails when there is one.
 file(READ "${ROOT}/platform/README.md" map)
 string(REPLACE ";" "," map "${map}")  # a CMake list must not split inside a quote
 string(REGEX MATCHALL "`[^`]+`" quoted "${map}")
@@ -29,7 +28,7 @@ foreach(token IN LISTS quoted)
 endforeach()
 file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/platform/*")
 foreach(path IN LISTS files)
-  if(path MATCHES "^platform/web/" OR path STREQUAL "platform/README.md")
+  if(path STREQUAL "platform/README.md")
     continue()
   endif()
   list(FIND named "${path}" at)
