@@ -498,14 +498,19 @@ var PlatonicPage = (function () {
     if (observer) {
       return;
     }
+    // The device-pixel box is exact where the browser has it; where it disagrees with the CSS
+    // size times the ratio (an emulated density), the ratio wins.
     observer = new ResizeObserver(function (entries) {
       var entry = entries[entries.length - 1];
       var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      if (box) {
-        deliverSize(box.inlineSize, box.blockSize);
-      } else {
-        measure();
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.round(entry.contentRect.width * ratio);
+      var height = Math.round(entry.contentRect.height * ratio);
+      if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+        width = box.inlineSize;
+        height = box.blockSize;
       }
+      deliverSize(width, height);
     });
     try {
       observer.observe(canvas, { box: 'device-pixel-content-box' });
@@ -579,8 +584,18 @@ var PlatonicPage = (function () {
 
   // ---- the loop and the end ----
 
+  // Each frame also looks at the ratio: not every browser tells a change of it (an emulated
+  // density does not fire the media query's change).
+  var seenRatio = window.devicePixelRatio || 1;
   page.requestFrame = function () {
-    requestAnimationFrame(function () { call('frame'); });
+    requestAnimationFrame(function () {
+      var ratio = window.devicePixelRatio || 1;
+      if (ratio !== seenRatio && observer) {
+        seenRatio = ratio;
+        measure();
+      }
+      call('frame');
+    });
   };
 
   document.addEventListener('visibilitychange', function () {
