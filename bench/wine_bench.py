@@ -7,10 +7,11 @@ glXSwapBuffers Wine's X11 driver makes into a mapped file; /proc gives the CPU t
 resident set of the Windows process, and the CPU of the wineserver and the X server beside it.
 
 Wine runs in a prefix of the benchmark's own (made once, kept in the build tree) with one
-persistent wineserver for the whole run, as a Windows session has its system running before a
-program starts. Then the frame rate over a minute for each, one after the other (every tick of
-the program's 10 ms clock asks for a repaint, so 100 frames a second means the clock held 100
-ticks a second), and last bench_clock.exe alone, which counts the ticks of winmm's timer itself.
+persistent wineserver for the whole run (both from harness.wine, as the Wine tests have them),
+as a Windows session has its system running before a program starts. Then the frame rate over a
+minute for each, one after the other (every tick of the program's 10 ms clock asks for a
+repaint, so 100 frames a second means the clock held 100 ticks a second), and last
+bench_clock.exe alone, which counts the ticks of winmm's timer itself.
 
 Usage: bench/run.sh --wine [--quick] [--pairs N] [--seconds S] [--cpus LIST] ... (see --help)
 """
@@ -25,45 +26,33 @@ import tempfile
 import time
 
 import bench as b
+from harness import wine
 
-WINE = "/usr/lib/wine/wine64"
-WINESERVER = "/usr/lib/wine/wineserver64"  # Debian's wineserver script adds -p0
-WINE_WAIT = 120.0  # seconds: a ceiling for Wine to create a prefix or start a program
 
 
 class WineBench:
     def __init__(self, opts, session):
         self.opts = opts
         self.session = session
-        self.env = dict(session.env, WINEPREFIX=opts.prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        self.env = wine.environment(session.env, opts.prefix)
         self.server = None
         self.runs = []
 
     def start(self):
-        if not os.path.isdir(os.path.join(self.opts.prefix, "drive_c")):
+        if not wine.is_made(self.opts.prefix):
             print(f"creating the Wine prefix {self.opts.prefix}", file=sys.stderr)
-            subprocess.run([WINE, "wineboot", "-i"], env=self.env, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           timeout=WINE_WAIT, check=True)
-            self.wineserver("-w")
+            wine.make_prefix(self.opts.prefix)
         # One server for the whole run, started with the session's display and pinned with the
         # X server; it stays up between the runs.
-        self.server = self.session.spawn([WINESERVER, "-f", "-p"], "wineserver.log", env=self.env)
+        self.server = wine.start_server(self.session, self.env)
         b.wait_until(lambda: self.wineserver_pid() is not None, "the wineserver")
         return self
-
-    def wineserver(self, *args):
-        subprocess.run([WINESERVER, *args], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WINE_WAIT,
-                       check=False)
 
     def wineserver_pid(self):
         return self.server.pid if self.server and self.server.poll() is None else None
 
     def stop(self):
-        self.wineserver("-k")
-        b.stop_process(self.server)
+        wine.stop_server(self.env, self.server)
 
     def run(self, kind, gl=None, seconds=None, launch_only=False):
         """One start of platonic.exe or the baseline (at the GL size `gl`), measured."""
@@ -71,12 +60,13 @@ class WineBench:
         tag = f"{kind}-{len(self.runs)}"
         swaps = b.SwapRecord(os.path.join(s.tmp, tag + ".swaps"))
         env = dict(self.env, LD_PRELOAD=o.swap_probe, BENCH_SWAP_FILE=swaps.path)
-        args = [WINE, o.program] if kind == "program" else \
-            [WINE, o.baseline, "0", str(gl[0]), str(gl[1])] + (["paint"] if o.paint else [])
+        args = [wine.WINE_RUN, o.program] if kind == "program" else \
+            [wine.WINE_RUN, o.baseline, "0", str(gl[0]), str(gl[1])] + \
+            (["paint"] if o.paint else [])
         result = {"kind": kind}
         proc, spawned = b.launch(o, s, tag, args, env)
         try:
-            result["launch_ms"] = b.launch_ms(s, tag, kind, proc, spawned, swaps, WINE_WAIT)
+            result["launch_ms"] = b.launch_ms(s, tag, kind, proc, spawned, swaps, wine.WAIT)
             if launch_only:
                 return result
             wid = b.wait_until(lambda: b.window_of(s, proc.pid), f"the window of {kind}")
@@ -115,9 +105,9 @@ class WineBench:
         o = self.opts
         print(f"bench_clock.exe {o.tick_seconds:g} (alone)", file=sys.stderr, flush=True)
         with tempfile.TemporaryFile() as out:
-            subprocess.run([WINE, o.clock, f"{o.tick_seconds:g}"], env=self.env,
+            subprocess.run([wine.WINE_RUN, o.clock, f"{o.tick_seconds:g}"], env=self.env,
                            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                           timeout=o.tick_seconds + WINE_WAIT, check=True,
+                           timeout=o.tick_seconds + wine.WAIT, check=True,
                            preexec_fn=(lambda: os.sched_setaffinity(0, o.cpus))
                            if o.cpus else None)
             out.seek(0)
@@ -145,32 +135,32 @@ class WineBench:
 
 def measure(opts):
     session = b.start_session(opts.server_cpus)
-    wine = None
+    under_wine = None
     try:
-        wine = WineBench(opts, session).start()
+        under_wine = WineBench(opts, session).start()
         print("warm-up pair", file=sys.stderr)
-        warm = wine.run("program", seconds=1.0)
+        warm = under_wine.run("program", seconds=1.0)
         gl = warm["gl"]
-        wine.run("baseline", gl=gl, seconds=1.0)
+        under_wine.run("baseline", gl=gl, seconds=1.0)
         pairs = []
         print(f"{opts.pairs} pairs at the designed size", file=sys.stderr)
         for i in range(opts.pairs):
             order = ("program", "baseline") if i % 2 == 0 else ("baseline", "program")
-            pairs.append({k: wine.run(k, gl=gl) for k in order})
+            pairs.append({k: under_wine.run(k, gl=gl) for k in order})
         launches = []
         print(f"{opts.launches} more launch pairs", file=sys.stderr)
         for i in range(opts.launches):
             order = ("program", "baseline") if i % 2 == 0 else ("baseline", "program")
-            launches.append({k: wine.run(k, gl=gl, launch_only=True) for k in order})
+            launches.append({k: under_wine.run(k, gl=gl, launch_only=True) for k in order})
         minute = {}
         if opts.tick_seconds > 0:
             print(f"one run of {opts.tick_seconds:g} s each", file=sys.stderr)
-            minute = {k: wine.run(k, gl=gl, seconds=opts.tick_seconds)
+            minute = {k: under_wine.run(k, gl=gl, seconds=opts.tick_seconds)
                       for k in ("program", "baseline")}
-        clock = wine.clock() if opts.tick_seconds > 0 else None
+        clock = under_wine.clock() if opts.tick_seconds > 0 else None
     finally:
-        if wine:
-            wine.stop()
+        if under_wine:
+            under_wine.stop()
         session.stop()
     return {"pairs": pairs, "launches": launches, "minute": minute, "gl": gl, "clock": clock}
 
@@ -274,7 +264,7 @@ def main():
     print()
     print(f"program  {opts.program}\nbaseline {opts.baseline}"
           + (" paint (drawn in WM_PAINT)" if opts.paint else "") + "\nunder    "
-          + subprocess.run([WINE, "--version"], stdout=subprocess.PIPE, text=True,
+          + subprocess.run([wine.WINE_RUN, "--version"], stdout=subprocess.PIPE, text=True,
                            check=False).stdout.strip())
     print(f"{opts.pairs} interleaved pairs of {opts.seconds:g} s after a warm-up pair "
           f"({opts.warmup:g} s after the first frame); launch from {opts.pairs} + "

@@ -3,8 +3,8 @@
 size, seven lines in its lime box, hidden when the main window is clicked, shown and hidden
 again."""
 
-import winesession as W
-from winesession import H
+import wineapp as W
+from wineapp import H
 
 ABOUT_ITEM = 3
 

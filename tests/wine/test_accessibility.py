@@ -12,8 +12,9 @@ import os
 import re
 import subprocess
 
-import winesession as W
-from winesession import H
+import wineapp as W
+from harness import wine
+from wineapp import H
 
 PROPID_ACC_NAME = "{608d3df8-8128-4aa7-a428-f55e49267291}"
 PROPID_ACC_DESCRIPTION = "{4d48dfe4-bd3f-491f-a648-492d6f20c588}"
@@ -42,9 +43,9 @@ class AccessibilityTest(W.WineTestCase):
         return found
 
     def probe(self):
-        r = subprocess.run([W.WINE_RUN, os.environ["PLATONIC_ACC_PROBE"]], env=self.x.env,
+        r = subprocess.run([wine.WINE_RUN, os.environ["PLATONIC_ACC_PROBE"]], env=self.x.env,
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, timeout=W.WINE_TIMEOUT)
+                           stderr=subprocess.DEVNULL, timeout=wine.COMMAND_TIMEOUT)
         self.assertEqual(r.returncode, 0, "no accessible object for the client area")
         print("the client area as Wine's default object reads it:", r.stdout.decode().split())
 

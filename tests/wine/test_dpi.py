@@ -3,8 +3,8 @@
 the main window centred at 620 x 482, About at (384, 266) at 600 x 260 with its box and text
 scaled too."""
 
-import winesession as W
-from winesession import H
+import wineapp as W
+from wineapp import H
 
 
 class DpiTest(W.WineTestCase):

@@ -9,7 +9,8 @@ Usage: test_form_messages.py path/to/win32_form_tests.exe [unittest args]
 import os
 import subprocess
 
-import winesession as W
+import wineapp as W
+from harness import wine
 
 
 class FormMessagesTest(W.WineTestCase):
@@ -20,8 +21,8 @@ class FormMessagesTest(W.WineTestCase):
         # session's wineserver hold the descriptors they were given.
         log = os.path.join(self.x.tmp, "form_messages.log")
         with open(log, "wb") as f:
-            run = subprocess.run([W.WINE_RUN, W.EXE], env=self.x.env, stdin=subprocess.DEVNULL,
-                                 stdout=f, stderr=subprocess.STDOUT, timeout=120)
+            run = subprocess.run([wine.WINE_RUN, W.EXE], env=self.x.env, stdin=subprocess.DEVNULL,
+                                 stdout=f, stderr=subprocess.STDOUT, timeout=wine.WAIT)
         with open(log, "rb") as f:
             out = f.read().decode(errors="replace")
         print(out)

@@ -18,10 +18,9 @@ import sys
 import tempfile
 import unittest
 
-import winesession  # the X session with a Wine prefix of its own
+import harness as H
+from harness.wine import WAIT as WINE_WAIT, WINE_RUN, WineSession
 
-H = winesession.H
-WINE_WAIT = 120  # seconds: a ceiling for one Wine command or for what it goes on doing
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Platonic"
 SHORTCUT = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Платоновы тела.lnk")
 SHIPPED = ("platonic.exe", "readme.txt", "LICENSE.txt")
@@ -40,7 +39,7 @@ class Prefix:
         """Runs a Windows program to its end. Its output goes to a file: Wine's services,
         started by the first program, would hold a pipe open long after."""
         with tempfile.TemporaryFile() as out:
-            r = subprocess.run([winesession.WINE_RUN, *args], env=self.session.env,
+            r = subprocess.run([WINE_RUN, *args], env=self.session.env,
                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
                                timeout=WINE_WAIT)
             if check and r.returncode != 0:
@@ -50,7 +49,7 @@ class Prefix:
         return r
 
     def start(self, *args):
-        return subprocess.Popen([winesession.WINE_RUN, *args], env=self.session.env,
+        return subprocess.Popen([WINE_RUN, *args], env=self.session.env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, preexec_fn=H.child_setup)
 
@@ -121,7 +120,7 @@ def parse_reg_values(text):
 class InstallerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.session = winesession.WineSession(wm=True).start()
+        cls.session = WineSession(wm=True).start()
         cls.wine = Prefix(cls.session)
 
     @classmethod

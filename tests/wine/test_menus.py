@@ -2,8 +2,8 @@
 """The native menu bar under Wine: each solid chosen with the mouse, colours and materials by
 mouse and by keyboard (Alt and F10 select the bar; the digits choose in the open "Материал")."""
 
-import winesession as W
-from winesession import H
+import wineapp as W
+from wineapp import H
 
 RED, GREEN, BLUE = 0, 1, 2
 SOLIDS, COLOURS, MATERIALS = 0, 1, 2

@@ -4,9 +4,9 @@ and no context. The program says so once in a message box and on standard error,
 area shows the window's purple, its menus work while the box is shown, and Escape on the main
 window still ends it with status 0."""
 
-import winesession as W
-from winesession import H
+import wineapp as W
 from harness import texts as T
+from wineapp import H
 
 PURPLE = (128, 0, 128)
 MESSAGE_TITLE = "Platonic"

@@ -3,8 +3,8 @@
 the lit red model on the clear colour, the turning picture, resizing and minimising, and Escape
 with any modifier."""
 
-import winesession as W
-from winesession import H
+import wineapp as W
+from wineapp import H
 
 
 class WindowTest(W.WineTestCase):

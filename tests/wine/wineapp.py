@@ -1,121 +1,23 @@
-"""The Windows program under Wine, on the same private X sessions as the Linux end-to-end tests
-(tests/python/harness): each test class gets its own Wine prefix, cloned next to the one the Wine
-fixture made (hard links, but real copies of the registry files Wine rewrites), with a persistent
-wineserver on the class's display; both go with the session.
-
-The prefix has Wine draw the windows' frames itself (X11 Driver "Decorated" = "N"): the X window
-is then the whole Win32 window, so xwininfo measures the outer size the program asked for, and
-the window manager adds nothing.
+"""The Windows program under Wine driven like a user, on the Wine sessions of the harness
+(harness.wine: an X session with a prefix cloned from the fixture's, a persistent wineserver on
+its display): one session per test class, one run of the program per test. Wine draws the
+windows' frames itself there, so the X window is the whole Win32 window.
 
 Run as: test_xxx.py path/to/platonic.exe, with PLATONIC_WINE_TEMPLATE naming the fixture's
 prefix and PLATONIC_WINE_RUN the launcher (scripts/wine-run).
 """
 
 import os
-import shutil
-import subprocess
 import sys
 import unittest
 
 import harness as H
-from harness import driver, images, xsession
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-WINE_RUN = os.environ.get("PLATONIC_WINE_RUN") or os.path.join(HERE, "..", "..", "scripts",
-                                                                "wine-run")
-WINESERVER = "/usr/lib/wine/wineserver"
-REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
-WINE_TIMEOUT = 60  # seconds for any one Wine command
+from harness import driver, images, wine
 
 EXE = None  # the program under test, set by main()
 
 LIME = images.LIME
 MENU_LIGHT = 200  # the menu bar's background is lighter than this in every channel
-
-
-def template():
-    path = os.environ.get("PLATONIC_WINE_TEMPLATE")
-    if not path or not os.path.isfile(os.path.join(path, "system.reg")):
-        raise unittest.SkipTest("no Wine prefix: PLATONIC_WINE_TEMPLATE names none")
-    return path
-
-
-def clone_prefix(source, target):
-    subprocess.run(["cp", "-al", source, target], check=True, timeout=WINE_TIMEOUT)
-    for name in REGISTRY_FILES:
-        path = os.path.join(target, name)
-        if os.path.exists(path):
-            os.remove(path)
-            shutil.copy2(os.path.join(source, name), path)
-
-
-def set_user_value(prefix, key, line):
-    """Adds `line` (a value in .reg syntax) to the key of the prefix's user.reg, whose key
-    names double their backslashes; only while no wineserver runs on the prefix."""
-    path = os.path.join(prefix, "user.reg")
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    header = f"[{key}]"
-    at = text.find(header)
-    if at < 0:
-        text += f"\n{header}\n{line}\n"
-    else:
-        end = text.index("\n", at)
-        if text[end + 1:].startswith("#time="):
-            end = text.index("\n", end + 1)
-        text = text[:end + 1] + line + "\n" + text[end + 1:]
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-class WineSession(xsession.XSession):
-    """An X session with a Wine prefix of its own. `log_pixels` sets the DPI Wine reports;
-    `server_args` go to Xvfb (such as -extension GLX, for a server without OpenGL)."""
-
-    def __init__(self, log_pixels=None, server_args=(), **kwargs):
-        super().__init__(server_args=server_args, **kwargs)
-        self.log_pixels = log_pixels
-        self.prefix = None
-        self.wineserver = None
-
-    def start(self):
-        super().start()
-        try:
-            # Next to the template, so that the hard links stay on one file system.
-            source = template()
-            self.prefix = os.path.join(os.path.dirname(source), "sessions",
-                                       os.path.basename(self.tmp))
-            os.makedirs(os.path.dirname(self.prefix), exist_ok=True)
-            clone_prefix(source, self.prefix)
-            if self.log_pixels is not None:
-                set_user_value(self.prefix, r"Control Panel\\Desktop",
-                               f'"LogPixels"=dword:{self.log_pixels:08x}')
-            self.env["WINEPREFIX"] = self.prefix
-            self.env["WINEDEBUG"] = "-all"
-            # Started persistent, on this display, before any program: later starts are fast.
-            self.wineserver = self.spawn([WINESERVER, "-f", "-p"], "wineserver.log", env=self.env)
-        except BaseException:
-            self.stop()
-            raise
-        return self
-
-    def wine(self, *args):
-        return subprocess.run([WINE_RUN, *args], env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              timeout=WINE_TIMEOUT, check=True)
-
-    def stop(self):
-        if self.env is not None and "WINEPREFIX" in self.env:
-            try:
-                subprocess.run([WINESERVER, "-k"], env=self.env, timeout=WINE_TIMEOUT,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            except subprocess.TimeoutExpired:
-                pass
-        H.stop_process(self.wineserver)
-        self.wineserver = None
-        if self.prefix is not None:
-            shutil.rmtree(self.prefix, ignore_errors=True)
-        super().stop()
 
 
 WHITE = (255, 255, 255)
@@ -287,8 +189,8 @@ class WineTestCase(H.SessionTestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.x = WineSession(wm=cls.WM, log_pixels=cls.LOG_PIXELS,
-                            server_args=cls.SERVER_ARGS).start()
+        cls.x = wine.WineSession(wm=cls.WM, log_pixels=cls.LOG_PIXELS,
+                                 server_args=cls.SERVER_ARGS).start()
 
     def launch_app(self, env=None, args=()):
         app = WineApp(self.x, env)
@@ -302,5 +204,5 @@ def main():
     if len(sys.argv) < 2:
         raise SystemExit("usage: test_xxx.py path/to/platonic.exe [unittest args]")
     EXE = os.path.abspath(sys.argv.pop(1))
-    sys.modules["harness"].PROGRAM = os.path.abspath(WINE_RUN)
+    H.PROGRAM = os.path.abspath(wine.WINE_RUN)
     unittest.main(verbosity=2)
