@@ -19,8 +19,10 @@ The parts, one module each:
   driver     the program under test: its windows, menus, keys and how it ends
   case       the base test class and the entry point of every test file
   soak       a long run of random use (the short soak test and the stress script)
-  wine       Wine's launcher, prefixes and server, and WineSession (the Wine tests, the benchmark;
-             imported as harness.wine, not from here)
+  texts      every line the program writes about itself
+  wine       Wine's launcher, prefixes and server, and WineSession (the Wine tests, the benchmark)
+
+soak, texts and wine are imported by name (from harness import wine), not from here.
 
 Everything is importable from here under the names the tests use (harness.wait_until,
 harness.App, ...). PROGRAM is the program under test. Importing the package starts nothing and
