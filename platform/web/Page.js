@@ -339,6 +339,7 @@ var PlatonicPage = (function () {
     close.textContent = '\u00d7';
     close.addEventListener('click', function () { call('form_close', form); });
     title.append(label, close);
+    dragByTitle(dialog, title);
     var area = document.createElement('div');
     area.className = 'client';
     dialog.append(title, area);
@@ -346,6 +347,33 @@ var PlatonicPage = (function () {
     dialogs.push({ element: dialog, area: area, form: form });
     return index;
   };
+
+  // A dialog moves with its title bar, as a window does; it stays within the viewport.
+  function dragByTitle(dialog, title) {
+    var from = null;
+    title.addEventListener('pointerdown', function (e) {
+      if (e.button !== 0 || e.target.closest('button')) {
+        return;
+      }
+      var box = dialog.getBoundingClientRect();
+      from = { x: e.clientX - box.left, y: e.clientY - box.top };
+      title.setPointerCapture(e.pointerId);
+      e.preventDefault();
+    });
+    title.addEventListener('pointermove', function (e) {
+      if (!from) {
+        return;
+      }
+      var box = dialog.getBoundingClientRect();
+      var left = Math.max(0, Math.min(e.clientX - from.x, innerWidth - box.width));
+      var top = Math.max(0, Math.min(e.clientY - from.y, innerHeight - box.height));
+      dialog.style.left = left + 'px';
+      dialog.style.top = top + 'px';
+    });
+    function drop() { from = null; }
+    title.addEventListener('pointerup', drop);
+    title.addEventListener('pointercancel', drop);
+  }
 
   page.addMemo = function (index, left, top, width, height, background, font, colour, lines) {
     var memo = document.createElement('div');
