@@ -14,7 +14,8 @@ target_include_directories(platform_win32_logic PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform_win32_logic PUBLIC platform_common platform_win32_settings)
 
 add_library(platform_win32 STATIC platform/win32/Win32State.cpp platform/win32/Win32Forms.cpp
-  platform/win32/Accessibility.cpp platform/win32/AccPropServices.cpp)
+  platform/win32/WindowProc.cpp platform/win32/Memo.cpp platform/win32/Accessibility.cpp
+  platform/win32/AccPropServices.cpp)
 target_link_libraries(platform_win32 PUBLIC platform_win32_logic
   PRIVATE ole32 oleacc uuid)
 target_link_libraries(platform_win32 INTERFACE opengl32 glu32 winmm gdi32 user32)
