@@ -40,8 +40,8 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 ic
 WEB_PACKAGES=(emscripten ninja-build librsvg2-bin python3)
 
 # A clean root of another Debian release for the same build and tests (scripts/debian-root.sh),
-# and the tree cloned into it.
-ROOT_PACKAGES=(mmdebstrap git)
+# the tree cloned into it, and the loopback of its network namespace brought up with ip.
+ROOT_PACKAGES=(mmdebstrap git iproute2)
 
 # ensure_packages NAME...: installs the missing ones with apt-get when root, else names them,
 # each once. A name is there when a package of that name is installed or an installed package
