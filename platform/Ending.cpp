@@ -38,6 +38,10 @@ void writeLine(int fd, const char* first, const char* second, const char* third)
 
 }  // namespace
 
+std::string ending::NoWindow(const std::string& caption) {
+  return "the window \"" + caption + "\" could not be created";
+}
+
 std::string CauseWithError(const char* cause, const std::exception_ptr& error) {
   std::string text = cause;
   if (error) {

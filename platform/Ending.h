@@ -17,6 +17,13 @@ inline constexpr char kNothingHandled[] = "an error nothing handled";
 inline constexpr char kQtStopped[] = "Qt stopped on an error";
 inline constexpr char kLibraryExit[] = "a library ended the program while it ran";
 
+// What failed, named in the parentheses of a cause.
+inline constexpr char kNoTimerThread[] = "the timer's thread could not be started";
+inline constexpr char kNoWindowClass[] = "the window class could not be registered";
+inline constexpr char kNoTextBox[] = "the About text box could not be created";
+// The window of the form with this caption could not be created.
+std::string NoWindow(const std::string& caption);
+
 // The ends at once after a signal, status 0, whole.
 inline constexpr char kSecondSignal[] =
     "a second signal came before the program had closed; it ends at once.";

@@ -1,6 +1,7 @@
 // The periodic timer over one std::thread per timer, with absolute deadlines.
 #include "platform/MMSystem.h"
 
+#include "platform/Ending.h"
 #include "platform/common/TickSchedule.h"
 
 #include <chrono>
@@ -75,7 +76,7 @@ MMRESULT timeSetEvent(UINT uDelay, UINT /*uResolution*/, LPTIMECALLBACK fptc, DW
     timer->thread = std::thread([timer] { timer->run(); });
   } catch (const std::system_error& e) {
     // Named, so that whoever reports it says which resource ran out (a small ulimit -u).
-    throw std::system_error(e.code(), "the timer's thread could not be started");
+    throw std::system_error(e.code(), ending::kNoTimerThread);
   }
   timers.emplace(timer->id, timer);
   return timer->id;

@@ -6,6 +6,8 @@
 #include "Win32State.h"
 #include "Win32Values.h"
 
+#include "platform/Ending.h"
+
 #include <commctrl.h>
 
 #include <stdexcept>
@@ -89,7 +91,7 @@ void CreateMemos(TForm::Impl& impl) {
     HWND edit = CreateWindowExW(0, L"EDIT", Widen(text).c_str(), style, 0, 0, 0, 0, impl.hwnd,
                                 nullptr, state.forms.instance, nullptr);
     if (edit == nullptr) {
-      throw std::runtime_error("the About text box could not be created");
+      throw std::runtime_error(ending::kNoTextBox);
     }
     if (impl.memoBackground == nullptr) {
       impl.memoBackground = CreateSolidBrush(toColorRef(memo->Color));

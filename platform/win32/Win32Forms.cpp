@@ -112,7 +112,7 @@ HWND TForm::Handle() {
       DestroyMenu(menu);
     }
     impl_->commands.clear();
-    throw std::runtime_error("the window \"" + Caption + "\" could not be created");
+    throw std::runtime_error(ending::NoWindow(Caption));
   }
   place(*impl_);
   win32::CreateMemos(*impl_);
@@ -171,7 +171,7 @@ void TApplication::Initialize() {
   wc.lpszClassName = kFormClass;
   win32::state.forms.formClass = RegisterClassExW(&wc);
   if (win32::state.forms.formClass == 0) {
-    throw std::runtime_error("the window class could not be registered");
+    throw std::runtime_error(ending::kNoWindowClass);
   }
 }
 
