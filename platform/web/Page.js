@@ -615,16 +615,17 @@ var PlatonicPage = (function () {
   // Each frame also looks at the ratio: not every browser tells a change of it (an emulated
   // density does not fire the media query's change).
   var seenRatio = window.devicePixelRatio || 1;
-  page.requestFrame = function () {
-    requestAnimationFrame(function () {
-      var ratio = window.devicePixelRatio || 1;
-      if (ratio !== seenRatio && observer) {
-        seenRatio = ratio;
-        measure();
-      }
-      call('frame');
-    });
-  };
+  function frame() {
+    var ratio = window.devicePixelRatio || 1;
+    if (ratio !== seenRatio && observer) {
+      seenRatio = ratio;
+      measure();
+    }
+    if (ready && !endedNow) {
+      Module['_platonic_frame']();
+    }
+  }
+  page.requestFrame = function () { requestAnimationFrame(frame); };
 
   document.addEventListener('visibilitychange', function () {
     call('visibility', document.hidden);
