@@ -3,12 +3,20 @@
 # window on a private Xvfb + openbox under a D-Bus session bus and prints one table.
 # Usage: bench/run.sh [--quick] [bench.py options: --help lists them]
 #        bench/run.sh --wine [--quick] [wine_bench.py options]: the Windows build under Wine
+#        bench/run.sh --web [bench/web/bench.py options]: the browser build in headless Chromium
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 # The scripts import the tests' harness.
 export PYTHONPATH="$PWD/tests/python${PYTHONPATH:+:$PYTHONPATH}"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" dbus-daemon
+if [ "${1:-}" = --web ]; then
+  # The browser build's page beside a bare WebGL page drawing the same frame (bench/web).
+  shift
+  ensure_packages "${WEB_PACKAGES[@]}"
+  scripts/web.sh >/dev/null
+  exec python3 bench/web/bench.py "$@"
+fi
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 if [ "${1:-}" = --wine ]; then
   # The Windows build under Wine against a bare Win32 + WGL window: its own Release tree, and the
