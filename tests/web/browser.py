@@ -56,6 +56,12 @@ HOOK_FIELDS = ("angleX", "angleY", "ticks", "frames", "solid", "colour", "materi
 KEYS = Keys
 
 
+def chromium_version():
+    import subprocess
+    out = subprocess.run([CHROMIUM, "--version"], capture_output=True, text=True, check=False)
+    return out.stdout.strip().split(" ")[1] if out.stdout else "?"
+
+
 class Server:
     """A static web server over 127.0.0.1 on a free port, in a thread of this process, for a
     folder; counts what it sends. `gzip` compresses what a client accepts compressed, as a
@@ -191,9 +197,9 @@ class ServedPage:
 class Browser:
     """One headless Chromium with a fresh profile, its viewport `size` in CSS pixels at
     `scale` device pixels per CSS pixel (0: the screen's own); `args` are further command-line
-    flags."""
+    flags; `cpus`, when given, the CPUs it runs on."""
 
-    def __init__(self, args=(), size=VIEWPORT, scale=1):
+    def __init__(self, args=(), size=VIEWPORT, scale=1, cpus=None):
         if CHROMIUM is None:
             raise FileNotFoundError("no chromium: ./test.sh installs it")
         self.profile = tempfile.mkdtemp(prefix="platonic-chromium-")
@@ -206,7 +212,7 @@ class Browser:
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.service = Service(CHROMEDRIVER, log_path=os.path.join(self.profile, "driver.log"),
-                               popen_kw={"preexec_fn": child_setup})
+                               popen_kw={"preexec_fn": lambda: child_setup(cpus)})
         try:
             self.driver = webdriver.Chrome(service=self.service, options=options)
         except Exception:

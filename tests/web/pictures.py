@@ -118,17 +118,18 @@ class Reference:
         return name, description
 
 
-def poses_between(before, after, back=5):
+def poses_between(before, after, back=30, most=40):
     """The poses a frame shown between two readings of the hook may have: from `back` ticks
-    before the first reading's to the second's, one tick apart. A reading is (ticks, angleX,
-    angleY)."""
+    before the first reading's (the frame on screen lags the program's angle) to the second's.
+    Faces move their interior pixels little over a degree or two, so at most `most` poses are
+    tried, evenly spaced. A reading is (ticks, angleX, angleY)."""
     ticks0, ax0, ay0 = before
-    ticks1 = after[0]
+    last = max(0, after[0] - ticks0)
+    every = max(1, -(-(last + back) // most))
     poses = []
-    for k in range(-back, max(0, ticks1 - ticks0) + 1):
-        ax, ay = ax0 + k * STEP, ay0 + k * STEP
-        poses.append((ax % 360.0 if ax > 360 else max(ax, 0.0),
-                      ay % 360.0 if ay > 360 else max(ay, 0.0)))
+    for k in list(range(-min(back, ticks0), last, every)) + [last]:
+        poses.append(tuple(a + k * STEP if 0 <= a + k * STEP <= 360 else (a + k * STEP) % 360
+                           for a in (ax0, ay0)))
     return poses
 
 
