@@ -65,7 +65,8 @@ def chromium_version():
 class Server:
     """A static web server over 127.0.0.1 on a free port, in a thread of this process, for a
     folder; counts what it sends. `gzip` compresses what a client accepts compressed, as a
-    school's web server would."""
+    school's web server would. Its answers may not be stored by the browser's HTTP cache
+    (Cache-Control: no-store), so what works offline works through the service worker."""
 
     def __init__(self, root, gzip=False):
         self.root = root
@@ -88,6 +89,10 @@ class Server:
 
             def log_message(self, *args):
                 pass
+
+            def end_headers(self):
+                self.send_header("Cache-Control", "no-store")
+                super().end_headers()
 
             def send_head(self):
                 if not server.gzip or "gzip" not in self.headers.get("Accept-Encoding", ""):
@@ -203,26 +208,42 @@ class Browser:
         if CHROMIUM is None:
             raise FileNotFoundError("no chromium: ./test.sh installs it")
         self.profile = tempfile.mkdtemp(prefix="platonic-chromium-")
+        self.args, self.cpus = list(args), cpus
+        self.size, self.scale = size, scale
+        self.console = []
+        try:
+            self.launch()
+        except Exception:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise
+
+    def launch(self):
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        flags = FLAGS + [f"--user-data-dir={self.profile}"] + list(args)
+        flags = FLAGS + [f"--user-data-dir={self.profile}"] + self.args
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # the sandbox refuses to run as root
         for flag in flags:
             options.add_argument(flag)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        cpus = self.cpus
         self.service = Service(CHROMEDRIVER, log_path=os.path.join(self.profile, "driver.log"),
                                popen_kw={"preexec_fn": lambda: child_setup(cpus)})
         try:
             self.driver = webdriver.Chrome(service=self.service, options=options)
         except Exception:
             stop_process(self.service.process)
-            shutil.rmtree(self.profile, ignore_errors=True)
             raise
-        self.size = size
-        self.scale = scale
-        self.set_viewport(size, scale)
-        self.console = []
+        self.set_viewport(self.size, self.scale)
+
+    def restart(self):
+        """The browser ended and started again on the same profile, as on the next day: its
+        memory caches are gone, what the profile keeps (service workers, their caches) stays."""
+        try:
+            self.driver.quit()
+        finally:
+            stop_process(self.service.process)
+        self.launch()
 
     def set_viewport(self, size, scale=None):
         """The viewport's size in CSS pixels (and the density, when given) on a screen of

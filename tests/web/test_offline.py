@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The page without a network. Served: its service worker takes the page and its files on the
-first visit, so with the server gone a reload starts the program all the same; the manifest and
-its icons make it installable. From file://: the one file needs nothing else, so it fetches
+first visit, so with the server gone the page opened again in a restarted browser starts the
+program all the same; the manifest and its icons make it installable. From file://: the one file needs nothing else, so it fetches
 nothing and starts with the browser offline."""
 
 import json
@@ -15,7 +15,7 @@ from harness.processes import wait_until
 
 class OfflineTest(W.PageCase):
 
-    def test_reload_with_the_server_gone_starts_from_the_service_worker(self):
+    def test_with_the_server_gone_the_page_starts_from_the_service_worker(self):
         if W.CONFIG.page != "served":
             self.skipTest("service workers need http(s)")
         b = self.b
@@ -35,7 +35,8 @@ class OfflineTest(W.PageCase):
         with self.assertRaises(OSError, msg="the server still answers"):
             socket.create_connection((host, port), timeout=2).close()
         try:
-            b.reload()
+            b.restart()
+            b.open(self.source.url)
             self.assertFalse(b.hook()["ended"])
             self.assert_picture([], "offline, from the service worker")
             self.choose("Цвет", "Синий")
