@@ -1,6 +1,7 @@
 // The form framework the windows are written against: an application object, forms with their
 // events, a main menu and a multi-line text box. Declared without any toolkit types; the toolkit
-// half lives in platform/qt (Linux), platform/win32 (Windows) and tests/support (the test double).
+// half lives in platform/qt (Linux), platform/win32 (Windows), platform/web (a web page) and
+// tests/support (the test double).
 #pragma once
 
 #include "WinApi.h"

@@ -1,6 +1,7 @@
 // Window-system and rendering-context calls the main window makes, under their classic names.
 // On Windows they are the system's own (windows.h); elsewhere they are declared here and
-// implemented over Qt in platform/qt and as a recording double in tests/support.
+// implemented over Qt in platform/qt, over WebGL in platform/web and as a recording double in
+// tests/support.
 #pragma once
 
 #ifdef _WIN32
