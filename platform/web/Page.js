@@ -10,7 +10,8 @@ var PlatonicPage = (function () {
 
   var page = {};
   var ready = false;
-  var endedNow = false;
+  var endedNow = false;  // the program ended in order
+  var halted = false;    // it takes no more calls: ended, or stopped by an error
   var mainForm = 0;
   var bar = [];      // {item, menu, ptr, key, entries: [{element, ptr, key}]}
   var openIndex = -1;
@@ -33,7 +34,7 @@ var PlatonicPage = (function () {
 
   function call(name) {
     var args = Array.prototype.slice.call(arguments, 1);
-    if (ready && !endedNow) {
+    if (ready && !halted) {
       return Module['_platonic_' + name].apply(null, args);
     }
     return undefined;
@@ -396,13 +397,22 @@ var PlatonicPage = (function () {
 
   page.showDialog = function (index, shown) {
     var dialog = dialogs[index].element;
+    // A browser without <dialog> (Safari before 15.4) shows and hides it by its attribute.
     if (shown) {
       if (!dialog.open) {
-        dialog.show();
+        if (dialog.show) {
+          dialog.show();
+        } else {
+          dialog.setAttribute('open', '');
+        }
       }
       dialog.focus({ preventScroll: true });
-    } else if (dialog.open) {
-      dialog.close();
+    } else if (dialog.open || dialog.hasAttribute('open')) {
+      if (dialog.close) {
+        dialog.close();
+      } else {
+        dialog.removeAttribute('open');
+      }
     }
   };
 
@@ -425,7 +435,7 @@ var PlatonicPage = (function () {
     var form = formOf(e.target);
     if (form === mainForm && !menubar.contains(e.target)) {
       closeMenus();
-      if (!endedNow) {
+      if (!halted) {
         canvas.focus({ preventScroll: true });
       }
     }
@@ -433,7 +443,7 @@ var PlatonicPage = (function () {
   });
 
   document.addEventListener('keydown', function (e) {
-    if (endedNow) {
+    if (halted) {
       return;
     }
     altAlone = e.key === 'Alt' && !e.repeat;
@@ -456,7 +466,7 @@ var PlatonicPage = (function () {
 
   // Alt pressed and let go alone selects the menu bar (and leaves it again).
   document.addEventListener('keyup', function (e) {
-    if (e.key !== 'Alt' || !altAlone || endedNow) {
+    if (e.key !== 'Alt' || !altAlone || halted) {
       return;
     }
     altAlone = false;
@@ -621,7 +631,7 @@ var PlatonicPage = (function () {
       seenRatio = ratio;
       measure();
     }
-    if (ready && !endedNow) {
+    if (ready && !halted) {
       Module['_platonic_frame']();
     }
   }
@@ -642,6 +652,7 @@ var PlatonicPage = (function () {
 
   page.ended = function () {
     endedNow = true;
+    halted = true;
     if (observer) {
       observer.disconnect();
     }
@@ -652,6 +663,20 @@ var PlatonicPage = (function () {
     if (window.opener || history.length <= 1) {
       window.close();
     }
+  };
+
+  // Without WebAssembly (a policy can turn it off) the program cannot start at all; an abort
+  // (an error nothing handled) stops it. Either way the page says so instead of standing still.
+  if (typeof WebAssembly !== 'object') {
+    appRoot.hidden = false;
+    showMessage('no-program', 'Программа не может запуститься: этот браузер не выполняет ' +
+                'WebAssembly.');
+  }
+  Module['onAbort'] = function () {
+    halted = true;
+    appRoot.hidden = false;
+    menubar.hidden = true;
+    showMessage('failed', 'Программа остановилась из-за ошибки.', 'Запустить снова');
   };
 
   Module['onRuntimeInitialized'] = function () {
