@@ -64,6 +64,7 @@ void WriteProgramLine(std::FILE* out, const char* format, ...) {
   std::fputs(kPrefix, out);
   va_list arguments;
   va_start(arguments, format);
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start above, the analyzer misses it
   std::vfprintf(out, format, arguments);
   va_end(arguments);
   std::fputc('\n', out);

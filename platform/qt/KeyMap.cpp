@@ -44,10 +44,10 @@ static_assert(0x70 + (Qt::Key_F10 - Qt::Key_F1) == VK_F10);
 
 }  // namespace
 
-WORD VirtualKeyOf(int k) {
+WORD VirtualKeyOf(int qtKey) {
   for (const KeyRun& run : kKeyMap) {
-    if (k >= run.first && k <= run.last) {
-      return static_cast<WORD>(run.code + (k - run.first));
+    if (qtKey >= run.first && qtKey <= run.last) {
+      return static_cast<WORD>(run.code + (qtKey - run.first));
     }
   }
   return 0;
