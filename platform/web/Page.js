@@ -66,7 +66,10 @@ var PlatonicPage = (function () {
     menubar.hidden = !shown;
     canvas.hidden = !shown || message.dataset.state === 'no-picture';
     if (shown) {
+      // Its size now, so that the first picture is drawn while the program starts, not an
+      // animation frame later; the observer follows changes from here.
       observeCanvas();
+      measure();
       call('form_activated', mainForm);
     }
   };
@@ -678,6 +681,23 @@ var PlatonicPage = (function () {
     menubar.hidden = true;
     showMessage('failed', 'Программа остановилась из-за ошибки.', 'Запустить снова');
   };
+
+  // The module inside the script is compiled and instantiated at once, so the program starts
+  // in the script's own task: emscripten's default fetches its own data URL (3.1.6) and waits
+  // for promises either way, an idle gap before the first picture. The data URL is the
+  // runtime's (wasmBinaryFile in 3.1.6, findWasmBinary() later); the browser's own base64
+  // decoder is used where it has one (emscripten's loops over the characters in JavaScript).
+  if (typeof WebAssembly === 'object') {
+    Module['instantiateWasm'] = function (imports, receive) {
+      /* global findWasmBinary, wasmBinaryFile, tryParseAsDataURI */
+      var file = typeof findWasmBinary === 'function' ? findWasmBinary() : wasmBinaryFile;
+      var bytes = typeof Uint8Array.fromBase64 === 'function'
+        ? Uint8Array.fromBase64(file.slice(file.indexOf(',') + 1))
+        : tryParseAsDataURI(file);
+      var module = new WebAssembly.Module(bytes);
+      return receive(new WebAssembly.Instance(module, imports), module);
+    };
+  }
 
   Module['onRuntimeInitialized'] = function () {
     ready = true;
