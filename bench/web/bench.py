@@ -22,12 +22,11 @@ import statistics
 import sys
 import time
 
+from harness import browser as B
+from harness.processes import wait_until
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-
-import browser as B  # noqa: E402
-from harness.processes import wait_until  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 DESIGNED = (294, 183)  # the desktop main window's client area at its designed outer size

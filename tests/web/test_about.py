@@ -4,9 +4,9 @@ metric-compatible stand-in) on lime at its designed place and size in CSS pixels
 viewport; it hides when the picture or the menu bar is used, not on Escape, and the model turns
 on behind it."""
 
-import browser as B
+from harness import browser as B
 import webcase as W
-from browser import KEYS as K
+from harness.browser import KEYS as K
 from harness.images import memo_text_rows
 from harness.processes import wait_until
 

@@ -4,7 +4,7 @@ Accessibility.getFullAXTree): the picture an image with the desktop window's nam
 description, kept up to date and announced politely; the menubar and its items; the title, the
 language and the About dialog."""
 
-import browser as B
+from harness import browser as B
 import webcase as W
 from harness.processes import wait_until
 

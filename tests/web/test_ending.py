@@ -4,9 +4,9 @@ Russian line saying so, with a way to start again; other keys change nothing."""
 
 import re
 
-import browser as B
+from harness import browser as B
 import webcase as W
-from browser import KEYS as K
+from harness.browser import KEYS as K
 from harness.processes import wait_until
 
 CYRILLIC = re.compile("[А-Яа-яЁё]")

@@ -5,7 +5,7 @@ restored one draws the same state again, twice over."""
 
 import re
 
-import browser as B
+from harness import browser as B
 import webcase as W
 from harness.processes import wait_until
 

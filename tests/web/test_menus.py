@@ -3,9 +3,9 @@
 drop-downs with the desktop's captions, aria-expanded, a single Tab stop with roving focus,
 arrows, Home/End, Enter and Escape, and the digits 1 to 7 in "Материал" only."""
 
-import browser as B
+from harness import browser as B
 import webcase as W
-from browser import KEYS as K
+from harness.browser import KEYS as K
 from harness.processes import wait_until
 
 

@@ -7,7 +7,7 @@ import webcase as W
 from harness.images import diff_count
 from harness.processes import wait_until
 
-import pictures as P
+from harness import pictures as P
 
 
 class PictureTest(W.PageCase):

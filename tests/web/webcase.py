@@ -14,8 +14,8 @@ import os
 import sys
 import unittest
 
-import browser as B
-import pictures as P
+from harness import browser as B
+from harness import pictures as P
 
 # The menus as the desktop has them.
 BAR = ["Платон", "Цвет", "Материал", "О программе..."]

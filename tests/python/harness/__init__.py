@@ -1,5 +1,5 @@
 """Runs the real program on a private X server and drives it like a user: the harness of the
-end-to-end, install, Wine and stress tests and of the benchmark.
+end-to-end, install, Wine, browser and stress tests and of the benchmarks.
 
 Its folder, tests/python, is on PYTHONPATH wherever it runs: ctest sets it for every Python test
 (add_python_test, cmake/PythonTests.cmake), bench/run.sh and scripts/screenshot.sh set it
@@ -21,8 +21,12 @@ The parts, one module each:
   soak       a long run of random use (the short soak test and the stress script)
   texts      every line the program writes about itself
   wine       Wine's launcher, prefixes and server, and WineSession (the Wine tests, the benchmark)
+  browser    headless Chromium through chromedriver, and the page from file:// or served over
+             loopback (the browser tests, the browser benchmark)
+  pictures   PNG screenshots, the Mesa references (web_reference) and their comparison
 
-soak, texts and wine are imported by name (from harness import wine), not from here.
+soak, texts, wine, browser and pictures are imported by name (from harness import browser), not
+from here.
 
 Everything is importable from here under the names the tests use (harness.wait_until,
 harness.App, ...). PROGRAM is the program under test. Importing the package starts nothing and

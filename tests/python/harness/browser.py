@@ -23,7 +23,7 @@ from selenium.webdriver.common.keys import Keys
 
 from harness.processes import child_setup, stop_process, wait_until
 
-import pictures
+from harness import pictures
 
 # The browser itself, not Debian's launcher script, which adds flags and keys of its own.
 CHROMIUM = next((p for p in ("/usr/lib/chromium/chromium", shutil.which("chromium") or "")
