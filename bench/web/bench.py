@@ -49,6 +49,13 @@ PROBE = """
         if (v instanceof WebAssembly.Memory) window.benchMemories.push(v);
     return instantiate.apply(this, arguments).then(keep);
   };
+  const Instance = WebAssembly.Instance;  // the page instantiates its module synchronously
+  WebAssembly.Instance = function (module, imports) {
+    for (const v of Object.values((imports && imports.env) || {}))
+      if (v instanceof WebAssembly.Memory) window.benchMemories.push(v);
+    return keep(new Instance(module, imports));
+  };
+  WebAssembly.Instance.prototype = Instance.prototype;
   const poll = () => {
     const hook = window.platonicTest || window.floorTest;
     if (hook && hook.frames >= 1) window.benchFirstFrame = performance.now();
