@@ -198,8 +198,15 @@ class InstallerTest(unittest.TestCase):
                                          timeout=WINE_WAIT, what="the installed program's window")
             self.assertEqual(len(windows), 1, f"main windows: {windows}")
             self.assertEqual(self.wine.running(), [exe])
+            # The key is pressed once the program draws, so that its loop is running: on a busy
+            # machine a key pressed while it is still starting can reach another window.
+            H.wait_until(lambda: any(H.is_clear(p) for p in self.bottom_row(windows[0])),
+                         timeout=WINE_WAIT, what="the installed program's first picture")
             # Wine ignores synthetic key events: the key goes to the active window.
             self.session.xdotool("windowactivate", "--sync", windows[0])
+            H.wait_until(lambda: self.session.active_window() == int(windows[0]),
+                         what="the installed program's window to become active")
+            self.session.xdotool("windowfocus", "--sync", windows[0])
             self.session.key("Escape")
             poll(lambda: not self.session.find_windows(H.MAIN_TITLE)
                  and not self.wine.running(), "the program to end on Escape", self.wine.running)
@@ -207,6 +214,11 @@ class InstallerTest(unittest.TestCase):
                 self.assertEqual(proc.wait(timeout=WINE_WAIT), 0, "exit status after Escape")
         finally:
             H.stop_process(proc)
+
+    def bottom_row(self, wid):
+        """The pixels of a row near the bottom of the window, inside its picture once drawn."""
+        img = self.session.screenshot(wid)
+        return [img.pixel(x, img.height - 8) for x in range(img.width)] if img.height > 8 else []
 
     def check_uninstalled(self, folder):
         link = os.path.join(self.wine.path, "drive_c", *SHORTCUT)
