@@ -9,25 +9,27 @@ from harness.browser import KEYS as K
 from harness.processes import wait_until
 
 
+def items_under(nodes, node_id, skip=None):
+    """The menu items below a node of the accessibility tree, in order; the walk does not go
+    into items, nor into nodes of the role `skip`."""
+    items = []
+    for child in nodes.get(node_id, {}).get("childIds", []):
+        node = nodes.get(child)
+        if node is None:
+            continue
+        if B.ax_role(node) in W.ITEM_ROLES:
+            items.append(node)
+        elif B.ax_role(node) != skip:
+            items += items_under(nodes, child, skip)
+    return items
+
+
 class MenusTest(W.PageCase):
 
     def bar(self):
-        """The bar's items in order, as accessibility nodes."""
-        bar = self.b.find("menubar")
+        """The bar's items in order, as accessibility nodes (not those of its drop-downs)."""
         nodes = {n["nodeId"]: n for n in self.b.ax_nodes()}
-        items = []
-
-        def walk(node_id):
-            for child in nodes.get(node_id, {}).get("childIds", []):
-                node = nodes.get(child)
-                if node is None:
-                    continue
-                if B.ax_role(node) in W.ITEM_ROLES:
-                    items.append(node)
-                elif B.ax_role(node) != "menu":
-                    walk(child)
-        walk(bar["nodeId"])
-        return items
+        return items_under(nodes, self.b.find("menubar")["nodeId"], skip="menu")
 
     def expanded(self):
         """{bar item name: its aria-expanded} for the items with a drop-down."""
@@ -37,22 +39,8 @@ class MenusTest(W.PageCase):
     def open_menus(self):
         """[(menu node, [its item names])] for every drop-down shown."""
         nodes = {n["nodeId"]: n for n in self.b.ax_nodes()}
-        out = []
-        for menu in (n for n in nodes.values() if B.ax_role(n) == "menu"):
-            names = []
-
-            def walk(node_id):
-                for child in nodes.get(node_id, {}).get("childIds", []):
-                    node = nodes.get(child)
-                    if node is None:
-                        continue
-                    if B.ax_role(node) in W.ITEM_ROLES:
-                        names.append(B.ax_name(node))
-                    else:
-                        walk(child)
-            walk(menu["nodeId"])
-            out.append((menu, names))
-        return out
+        return [(menu, [B.ax_name(n) for n in items_under(nodes, menu["nodeId"])])
+                for menu in nodes.values() if B.ax_role(menu) == "menu"]
 
     def open_menu_items(self):
         """The item names of the one drop-down shown, or None when none is."""
