@@ -19,7 +19,14 @@ set(web_exports _main _platonic_frame _platonic_client_resized _platonic_menu_co
   _platonic_key_down _platonic_form_activated _platonic_form_close _platonic_visibility
   _platonic_context_lost _platonic_context_restored _platonic_test_value)
 list(JOIN web_exports "," web_exports)
-set(page_script ${CMAKE_SOURCE_DIR}/platform/web/Page.js)
+# The page's scripts, run in this order before the program starts: Page.js makes the namespace
+# the others add to, Loader.js sets the runtime's hooks last.
+set(page_scripts Page MenuBar Dialogs TestHook Loader)
+list(TRANSFORM page_scripts PREPEND ${CMAKE_SOURCE_DIR}/platform/web/page/)
+list(TRANSFORM page_scripts APPEND .js)
+# One SHELL: option each, so CMake does not fold the repeated --pre-js into one.
+set(page_script_options ${page_scripts})
+list(TRANSFORM page_script_options PREPEND "SHELL:--pre-js ")
 
 add_executable(platonic app/main.cpp)
 target_link_libraries(platonic PRIVATE platonic_core platform_web)
@@ -33,7 +40,7 @@ target_link_options(platonic PRIVATE
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sEXPORTED_FUNCTIONS=${web_exports}
-  --pre-js ${page_script})
-set_target_properties(platonic PROPERTIES LINK_DEPENDS ${page_script})
+  ${page_script_options})
+set_target_properties(platonic PROPERTIES LINK_DEPENDS "${page_scripts}")
 
 add_subdirectory(dist/web)

@@ -16,7 +16,7 @@
 #include <vector>
 
 // clang-format off
-// The page's script (platform/web/Page.js) does the DOM work; these are its entry points.
+// The page's scripts (platform/web/page/) do the DOM work; these are their entry points.
 EM_JS(void, pageSetTitle, (const char* caption, const char* background, const char* font), {
   PlatonicPage.setTitle(PlatonicPage.text(caption), PlatonicPage.text(background),
                         PlatonicPage.text(font));

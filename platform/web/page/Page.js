@@ -1,0 +1,293 @@
+// The page itself, the first of the page's scripts (platform/web/page/, passed in this order by
+// platform/web/Web.cmake: Page.js, MenuBar.js, Dialogs.js, TestHook.js, Loader.js), all run
+// before the program starts. This one makes PlatonicPage, which the program's calls and the
+// other scripts use, and holds the main form (title, colour, show), the focus and keys handed to
+// the forms, the picture's canvas (its accessible text and live region, its size in device
+// pixels, its context and its loss), the frames, the page's visibility and the ending.
+var PlatonicPage = (function () {
+  'use strict';
+
+  // Designed bound of the picture's backing store, as for the desktop's windows.
+  var LARGEST_SIDE = 16384;
+
+  var page = {};
+  // Shared by the page's scripts.
+  var state = page.state = {
+    ready: false,    // the runtime has started
+    ended: false,    // the program ended in order
+    halted: false,   // it takes no more calls: ended, or stopped by an error
+    mainForm: 0
+  };
+  var described = false;
+  var limit = [LARGEST_SIDE, LARGEST_SIDE];  // per axis, in device pixels
+  var backing = [0, 0];
+  var observer = null;
+  var decoder = new TextDecoder();
+
+  function byId(id) { return document.getElementById(id); }
+  var appRoot = byId('app');
+  var menubar = byId('menubar');
+  var client = byId('client');
+  var canvas = byId('picture');
+  var message = byId('message');
+  var description = byId('picture-description');
+  var announce = byId('announce');
+
+  function call(name) {
+    var args = Array.prototype.slice.call(arguments, 1);
+    if (state.ready && !state.halted) {
+      return Module['_platonic_' + name].apply(null, args);
+    }
+    return undefined;
+  }
+  page.call = call;
+
+  page.text = function (ptr) {
+    if (!ptr) {
+      return '';
+    }
+    var end = ptr;
+    while (HEAPU8[end]) {
+      ++end;
+    }
+    return decoder.decode(HEAPU8.subarray(ptr, end));
+  };
+
+  // ---- the main form: title, colour, show ----
+
+  page.setTitle = function (caption, background, font) {
+    document.title = caption;
+    menubar.style.font = font;
+    document.body.style.background = background;
+    client.style.background = background;
+  };
+
+  page.showMain = function (form, shown) {
+    state.mainForm = form;
+    appRoot.hidden = false;
+    menubar.hidden = !shown;
+    canvas.hidden = !shown || message.dataset.state === 'no-picture';
+    if (shown) {
+      // Its size now, so that the first picture is drawn while the program starts, not an
+      // animation frame later; the observer follows changes from here.
+      observeCanvas();
+      measure();
+      call('form_activated', state.mainForm);
+    }
+  };
+
+  // ---- focus, clicks and keys ----
+
+  document.addEventListener('focusin', function (e) {
+    call('form_activated', page.formOf(e.target));
+  });
+
+  document.addEventListener('pointerdown', function (e) {
+    var form = page.formOf(e.target);
+    if (form === state.mainForm && !menubar.contains(e.target)) {
+      page.closeMenus();
+      if (!state.halted) {
+        canvas.focus({ preventScroll: true });
+      }
+    }
+    call('form_activated', form);
+  });
+
+  // The menu bar takes its own keys first (MenuBar.js); the rest go to the focused form.
+  document.addEventListener('keydown', function (e) {
+    if (state.halted || page.menuBarKeyDown(e)) {
+      return;
+    }
+    call('key_down', page.formOf(e.target), e.keyCode, e.shiftKey, e.altKey, e.ctrlKey);
+  });
+
+  // ---- the picture: its accessible text, its size in device pixels, its context ----
+
+  page.setRole = function (role) {
+    if (role) {
+      canvas.setAttribute('role', role);
+    } else {
+      canvas.removeAttribute('role');
+    }
+  };
+
+  page.setName = function (name) { canvas.setAttribute('aria-label', name); };
+
+  // The first description is the picture's own; every change after it is announced.
+  page.setDescription = function (text) {
+    if (description.textContent === text) {
+      return;
+    }
+    description.textContent = text;
+    canvas.setAttribute('aria-describedby', description.id);
+    if (described) {
+      announce.textContent = text;
+    }
+    described = true;
+  };
+
+  function deliverSize(width, height) {
+    var ratio = window.devicePixelRatio || 1;
+    // Past the bound the canvas stops growing on the page, so the picture is never stretched.
+    var maxWidth = width > limit[0] ? limit[0] / ratio + 'px' : '';
+    var maxHeight = height > limit[1] ? limit[1] / ratio + 'px' : '';
+    if (canvas.style.maxWidth !== maxWidth && (maxWidth || width < limit[0])) {
+      canvas.style.maxWidth = maxWidth;
+    }
+    if (canvas.style.maxHeight !== maxHeight && (maxHeight || height < limit[1])) {
+      canvas.style.maxHeight = maxHeight;
+    }
+    width = Math.min(width, limit[0]);
+    height = Math.min(height, limit[1]);
+    if (width === backing[0] && height === backing[1]) {
+      return;
+    }
+    backing = [width, height];
+    canvas.width = width;
+    canvas.height = height;
+    call('client_resized', state.mainForm, width, height);
+  }
+
+  function measure() {
+    var ratio = window.devicePixelRatio || 1;
+    var box = canvas.getBoundingClientRect();
+    deliverSize(Math.round(box.width * ratio), Math.round(box.height * ratio));
+  }
+
+  function observeCanvas() {
+    if (observer) {
+      return;
+    }
+    // The device-pixel box is exact where the browser has it; where it disagrees with the CSS
+    // size times the ratio (an emulated density), the ratio wins.
+    observer = new ResizeObserver(function (entries) {
+      var entry = entries[entries.length - 1];
+      var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.round(entry.contentRect.width * ratio);
+      var height = Math.round(entry.contentRect.height * ratio);
+      if (box && Math.abs(box.inlineSize - width) <= 1 && Math.abs(box.blockSize - height) <= 1) {
+        width = box.inlineSize;
+        height = box.blockSize;
+      }
+      deliverSize(width, height);
+    });
+    try {
+      observer.observe(canvas, { box: 'device-pixel-content-box' });
+    } catch (error) {
+      observer.observe(canvas);
+    }
+    watchRatio();
+  }
+
+  // A change of page zoom or a move to a screen of another density changes the ratio.
+  function watchRatio() {
+    var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function () {
+      measure();
+      watchRatio();
+    }, { once: true });
+  }
+
+  // The backing store stays within what the context can draw, and within the desktop's bound.
+  // (The desktop's other bound, the screens' size, is the browser's: a page never outgrows its
+  // window.)
+  page.contextMade = function () {
+    var gl = canvas.getContext('webgl');
+    var dims = gl ? gl.getParameter(gl.MAX_VIEWPORT_DIMS) : null;
+    var buffer = gl ? gl.getParameter(gl.MAX_RENDERBUFFER_SIZE) : LARGEST_SIDE;
+    for (var i = 0; i < 2; ++i) {
+      limit[i] = Math.min(LARGEST_SIDE, dims ? dims[i] : LARGEST_SIDE, buffer || LARGEST_SIDE);
+    }
+  };
+
+  page.contextDeleted = function () {
+    canvas.removeEventListener('webglcontextlost', contextLost);
+    canvas.removeEventListener('webglcontextrestored', contextRestored);
+    var gl = canvas.getContext('webgl');
+    var lose = gl && gl.getExtension('WEBGL_lose_context');
+    if (lose) {
+      lose.loseContext();
+    }
+    canvas.width = 0;
+    canvas.height = 0;
+  };
+
+  function contextLost(e) {
+    e.preventDefault();  // the browser then restores it when it can
+    call('context_lost');
+  }
+
+  function contextRestored() { call('context_restored'); }
+
+  canvas.addEventListener('webglcontextlost', contextLost);
+  canvas.addEventListener('webglcontextrestored', contextRestored);
+
+  // A line in the picture's place, with a button that loads the page again where it helps.
+  page.showMessage = function (kind, text, again) {
+    message.dataset.state = kind;
+    message.textContent = text;
+    if (again) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = again;
+      button.addEventListener('click', function () { location.reload(); });
+      message.append(document.createElement('br'), button);
+    }
+    message.hidden = false;
+    canvas.hidden = true;
+  };
+
+  page.noPicture = function () {
+    page.showMessage('no-picture', 'Рисунок не показан: этот браузер не дал программе WebGL. ' +
+                     'Меню и окно \u00abО программе...\u00bb работают.');
+  };
+
+  // ---- the loop and the end ----
+
+  // Each frame also looks at the ratio: not every browser tells a change of it (an emulated
+  // density does not fire the media query's change).
+  var seenRatio = window.devicePixelRatio || 1;
+  function frame() {
+    var ratio = window.devicePixelRatio || 1;
+    if (ratio !== seenRatio && observer) {
+      seenRatio = ratio;
+      measure();
+    }
+    if (state.ready && !state.halted) {
+      Module['_platonic_frame']();
+    }
+  }
+  page.requestFrame = function () { requestAnimationFrame(frame); };
+
+  document.addEventListener('visibilitychange', function () {
+    call('visibility', document.hidden);
+  });
+
+  page.onClose = null;
+  page.close = function () {
+    var resume = page.onClose;
+    page.onClose = null;
+    if (resume) {
+      resume();
+    }
+  };
+
+  page.ended = function () {
+    state.ended = true;
+    state.halted = true;
+    if (observer) {
+      observer.disconnect();
+    }
+    menubar.hidden = true;
+    page.showMessage('ended', 'Программа \u00abПлатоновы тела\u00bb завершена.',
+                     'Запустить снова');
+    // Only a window a script opened, or one with nothing else in its history, may close itself;
+    // any other keeps this line (and the browser's console no refusal).
+    if (window.opener || history.length <= 1) {
+      window.close();
+    }
+  };
+
+  return page;
+})();
