@@ -2,7 +2,7 @@
 // the ticks of the 10 ms grid (so the model turns at the same speed at 30, 60 or 144 Hz), a late
 // frame catches up, a long stall resynchronises, a pause stands the grids still, and ticks may
 // stop and start timers. Time here is plain numbers: nothing depends on how fast this runs.
-#include "platform/web/FrameClock.h"
+#include "platform/common/FrameClock.h"
 
 #include <gtest/gtest.h>
 
