@@ -22,9 +22,11 @@ TEST_PACKAGES=(googletest libgtest-dev libegl-dev libegl-mesa0 mount xvfb openbo
 # as most X11 desktops have it, starts a bus for a display when a program has none: the tests
 # see what that leaves behind.
 TEST_PACKAGES+=(dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
-# The browser version's page in headless Chromium (WebGL on its bundled SwiftShader), driven
-# through chromedriver from Python.
-WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+# The browser version's page in three engines, driven from Python: headless Chromium (WebGL on
+# its bundled SwiftShader) through chromedriver, WebKitGTK's MiniBrowser through WebKitWebDriver,
+# and Firefox ESR through its own WebDriver BiDi over a WebSocket, both in windows on Xvfb.
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium webkit2gtk-driver firefox-esr
+  python3-websocket)
 TEST_PACKAGES+=("${WEB_TEST_PACKAGES[@]}")
 
 # The Windows build (cross-compiled with mingw-w64) and its tests under Wine: GoogleTest's sources

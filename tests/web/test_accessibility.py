@@ -67,10 +67,10 @@ class AccessibilityTest(W.PageCase):
                 wait_until(lambda: not self.b.find_all("menu"), 10, f"{menu} closed")
 
     def test_title_language_and_about(self):
-        self.assertEqual(self.b.driver.title, "Платоновы тела")
+        self.assertEqual(self.b.title(), "Платоновы тела")
         self.assertTrue(self.b.js("return document.documentElement.lang").startswith("ru"))
         # The favicon is a picture the browser can show.
-        self.assertTrue(self.b.driver.execute_async_script("""
+        self.assertTrue(self.b.js_async("""
             const done = arguments[arguments.length - 1];
             const link = document.querySelector('link[rel~=icon]');
             if (!link) { done(false); return; }

@@ -14,7 +14,7 @@ CYRILLIC = re.compile("[А-Яа-яЁё]")
 
 class EndingTest(W.PageCase):
     # The page tries window.close(), which a page the user opened may not do.
-    ALLOWED_CONSOLE = ("Scripts may close only the windows that were opened by them",)
+    ALLOWED_CONSOLE = ("close-refused",)
 
     def assert_ended(self):
         h = self.b.wait_hook(lambda h: h["ended"], "the program ended")

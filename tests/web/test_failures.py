@@ -52,8 +52,8 @@ class NoWebGLTest(W.PageCase):
 
 
 class LostContextTest(W.PageCase):
-    # Chromium's own notes on a context lost on purpose.
-    ALLOWED_CONSOLE = ("CONTEXT_LOST_WEBGL", "WebGL context was lost")
+    # The browser's own notes on a context lost on purpose.
+    ALLOWED_CONSOLE = ("context-lost",)
 
     def test_lost_and_restored_context_draws_the_same_state(self):
         chosen = [("Платон", "Додекаэдр"), ("Цвет", "Голубой"), ("Материал", "2")]

@@ -19,8 +19,7 @@ class OfflineTest(W.PageCase):
         if W.CONFIG.page != "served":
             self.skipTest("service workers need http(s)")
         b = self.b
-        b.driver.set_script_timeout(60)
-        scope = b.driver.execute_async_script("""
+        scope = b.js_async("""
             const done = arguments[arguments.length - 1];
             if (!navigator.serviceWorker) { done('no navigator.serviceWorker'); return; }
             navigator.serviceWorker.ready.then(r => done(r.scope), e => done(String(e)));""")
@@ -75,17 +74,9 @@ class OfflineTest(W.PageCase):
         self.assertEqual(outside, [], "the single file fetched from elsewhere")
         files = [u for u in fetched if u.startswith("file:")]
         self.assertEqual(files, [], "the single file needs other files")
-        self.b.cdp("Network.enable")
-        self.b.cdp("Network.emulateNetworkConditions",
-                   {"offline": True, "latency": 0, "downloadThroughput": -1,
-                    "uploadThroughput": -1})
-        try:
+        with self.b.offline():
             self.b.reload()
             self.assert_picture([], "from file:// offline")
-        finally:
-            self.b.cdp("Network.emulateNetworkConditions",
-                       {"offline": False, "latency": 0, "downloadThroughput": -1,
-                        "uploadThroughput": -1})
 
 
 if __name__ == "__main__":

@@ -73,15 +73,10 @@ class PictureTest(W.PageCase):
                   ".push([document.visibilityState, performance.now()]));")
         start_ticks, start_time = self.b.js(
             "return [window.platonicTest.ticks, performance.now()];")
-        page = self.b.driver.current_window_handle
-        self.b.driver.switch_to.new_window("tab")
-        try:
+        with self.b.other_tab():
             # Under a second: a clock that kept counting would catch up every missed tick at
             # once when the page comes back (past a second it would start a new grid instead).
             self.b.wait_page_time(600)
-        finally:
-            self.b.driver.close()
-            self.b.driver.switch_to.window(page)
         log = wait_until(lambda: (lambda log: log if log and log[-1][0] == "visible" else None)(
             self.b.js("return window.visibilityLog;")), what="the page shown again")
         ticks, now = self.b.js("return [window.platonicTest.ticks, performance.now()];")

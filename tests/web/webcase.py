@@ -1,11 +1,12 @@
 """The base class of the browser tests and the entry point of every test file.
 
     test_xxx.py --web build/web --reference build/test/tests/web_reference --page served|file
-                [--out DIR] [unittest args]
+                [--engine chromium|webkit|firefox] [--out DIR] [unittest args]
 
 --page says where the page comes from: `served` unpacks build/web's zip and serves it over
-loopback, `file` opens build/web/platonic.html from file://. --out keeps a failing picture and
-its reference as PPM files. Each test class gets one browser (a fresh profile); each test opens
+loopback, `file` opens build/web/platonic.html from file://. --engine is the browser (one of
+harness.browser.ENGINES; Chromium when not given). --out keeps a failing picture and its
+reference as PPM files. Each test class gets one browser (a fresh profile); each test opens
 the page anew and, at its end, finds no error in the page's console.
 """
 
@@ -26,7 +27,7 @@ MENUS = {"Платон": SOLIDS, "Цвет": COLOURS, "Материал": MATERI
 
 ITEM_ROLES = ("menuitem", "menuitemradio", "menuitemcheckbox")
 
-CONFIG = argparse.Namespace(web=None, reference=None, page=None, out=None)
+CONFIG = argparse.Namespace(web=None, reference=None, page=None, engine="chromium", out=None)
 
 
 def main():
@@ -36,10 +37,12 @@ def main():
     parser.add_argument("--web", required=True)
     parser.add_argument("--reference", required=True)
     parser.add_argument("--page", choices=("served", "file"), required=True)
+    parser.add_argument("--engine", choices=sorted(B.ENGINES), default=B.ENGINE)
     parser.add_argument("--out")
     known, rest = parser.parse_known_args()
     for name, value in vars(known).items():
         setattr(CONFIG, name, value)
+    B.ENGINE = CONFIG.engine
     if not os.access(CONFIG.reference, os.X_OK):
         raise SystemExit(f"not an executable: {CONFIG.reference}")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
@@ -53,22 +56,24 @@ def page_source(gzip=False):
 class PageCase(unittest.TestCase):
     """One browser for the class, the page opened afresh for every test.
 
-    ARGS are further Chromium flags, SCALE the device pixels per CSS pixel, SIZE the viewport.
-    WEBGL says whether the page is expected to get a WebGL context: a test that needs one fails
-    loudly when the browser gives none."""
+    ARGS are further Chromium flags (the other engines translate them), SCALE the device pixels
+    per CSS pixel, SIZE the viewport. WEBGL says whether the page is expected to get a WebGL
+    context: a test that needs one fails loudly when the browser gives none."""
 
     ARGS = ()
     SCALE = 1
     SIZE = B.VIEWPORT
     WEBGL = True
-    # Console messages a test expects (substrings); anything else at error level fails it.
+    # Console messages a test expects: substrings, or the keys of the engine's own notes
+    # (browser.Engine.notes: "close-refused", "context-lost"); anything else at error level
+    # fails it.
     ALLOWED_CONSOLE = ()
 
     @classmethod
     def setUpClass(cls):
         cls.source = page_source().start()
         try:
-            cls.browser = B.Browser(cls.ARGS, cls.SIZE, cls.SCALE)
+            cls.browser = B.Browser(cls.ARGS, cls.SIZE, cls.SCALE, engine=CONFIG.engine)
         except Exception:
             cls.source.stop()
             raise
@@ -85,8 +90,9 @@ class PageCase(unittest.TestCase):
         self.open_page()
 
     def tearDown(self):
+        allowed = [text for key in self.ALLOWED_CONSOLE for text in self.b.engine.note(key)]
         errors = [e for e in self.b.console_errors()
-                  if not any(a in e.get("message", "") for a in self.ALLOWED_CONSOLE)]
+                  if not any(a in e.get("message", "") for a in allowed)]
         self.assertEqual(errors, [], "errors in the page's console")
 
     def open_page(self):
@@ -95,8 +101,8 @@ class PageCase(unittest.TestCase):
         if self.WEBGL:
             if not self.b.js("const c = document.createElement('canvas');"
                              "return !!c.getContext('webgl');"):
-                raise AssertionError("this browser gives no WebGL context "
-                                     "(is --enable-unsafe-swiftshader honoured?)")
+                raise AssertionError(f"{self.b.engine.title} gives no WebGL context "
+                                     "(is it given its software GL?)")
             self.b.wait_frames(1)
         else:
             self.b.wait_hook(lambda h: True, "the test hook")
@@ -153,7 +159,7 @@ class PageCase(unittest.TestCase):
 
     def keep(self, what, shot, ref):
         if CONFIG.out:
-            base = os.path.join(CONFIG.out, f"{type(self).__name__}-{CONFIG.page}-"
+            base = os.path.join(CONFIG.out, f"{type(self).__name__}-{CONFIG.engine}-{CONFIG.page}-"
                                 + "".join(c if c.isalnum() else "_" for c in what))
             P.save_ppm(shot, base + "-page.ppm")
             P.save_ppm(ref, base + "-mesa.ppm")

@@ -21,8 +21,10 @@ The parts, one module each:
   soak       a long run of random use (the short soak test and the stress script)
   texts      every line the program writes about itself
   wine       Wine's launcher, prefixes and server, and WineSession (the Wine tests, the benchmark)
-  browser    headless Chromium through chromedriver, and the page from file:// or served over
-             loopback (the browser tests, the browser benchmark)
+  browser    the browser engines (ENGINES: Chromium, WebKit, Firefox ESR) and the page from
+             file:// or served over loopback (the browser tests, the browser benchmark); each
+             engine's driver is in its own module (chromium, webkit, firefox) on engine's
+             PageBrowser
   pictures   PNG screenshots, the Mesa references (web_reference) and their comparison
 
 soak, texts, wine, browser and pictures are imported by name (from harness import browser), not

@@ -1,0 +1,64 @@
+"""The part of a browser driven through classic WebDriver (selenium) that Chromium's and WebKit's
+drivers share: scripts, navigation, tabs and real pointer and key input (W3C actions)."""
+
+import contextlib
+
+from selenium.common.exceptions import JavascriptException, WebDriverException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+
+from harness.engine import PageBrowser
+
+
+class SeleniumBrowser(PageBrowser):
+    """A PageBrowser whose `driver` is a selenium WebDriver."""
+
+    script_errors = (JavascriptException, WebDriverException)
+    driver = None
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def js_async(self, script, *args, timeout=60):
+        self.driver.set_script_timeout(timeout)
+        return self.driver.execute_async_script(script, *args)
+
+    def open(self, url, wait_frame=True):
+        self.driver.get(url)
+        if wait_frame:
+            self.wait_frames(1)
+
+    def reload(self, wait_frame=True):
+        self.driver.refresh()
+        if wait_frame:
+            self.wait_frames(1)
+
+    def title(self):
+        return self.driver.title
+
+    def click_at(self, x, y):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(x), int(y))
+        actions.pointer_action.click()
+        actions.perform()
+
+    def move_to(self, x, y):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(x), int(y))
+        actions.perform()
+
+    def press(self, *keys):
+        chain = ActionChains(self.driver)
+        for key in keys:
+            chain.send_keys(key)
+        chain.perform()
+
+    @contextlib.contextmanager
+    def other_tab(self):
+        page = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        try:
+            yield
+        finally:
+            self.driver.close()
+            self.driver.switch_to.window(page)
