@@ -11,7 +11,7 @@ add_library(platform_web STATIC platform/web/WebForms.cpp platform/web/WebTimer.
   platform/web/WebContext.cpp platform/web/WebAccessibility.cpp platform/web/TestHook.cpp
   platform/web/WebGlPresenter.cpp)
 target_include_directories(platform_web PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(platform_web PUBLIC platform_common platform_gl11_calls
+target_link_libraries(platform_web PUBLIC platform_common gl11_calls
   platform_frame_clock)
 
 # What the page's script calls in the program.

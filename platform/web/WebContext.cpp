@@ -1,8 +1,8 @@
 // The device and rendering contexts over the page's canvas: one WebGL 1 context, the GL 1.x
 // layer's presenter drawing each frame on SwapBuffers, and the context's loss and restoration.
-#include "FixedFunction.h"
 #include "WebGlPresenter.h"
 #include "WebLayer.h"
+#include "gl11/Gl.h"
 
 #include <emscripten.h>
 #include <emscripten/html5_webgl.h>

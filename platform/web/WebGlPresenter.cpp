@@ -1,9 +1,9 @@
 // The WebGL 1 presenter: one program that passes clip coordinates and colours through, one
 // streamed vertex buffer. It calls WebGL by emscripten's emscripten_gl* names, since the gl*
-// names belong to platform/web/Gl.cpp.
+// names belong to gl11/Gl.cpp.
 #include "WebGlPresenter.h"
 
-#include "FixedFunction.h"
+#include "gl11/Gl.h"
 
 #include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>

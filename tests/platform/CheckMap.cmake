@@ -1,6 +1,6 @@
 # Checks the map of the platform layer, platform/README.md (cmake -DROOT=<tree> -P this file):
 # every file it names in backticks exists, every name after a colon (`file:Name`) occurs in that
-# file, and every file of platform/ is named. Prints each fault and fails when there is one.
+# file, and every file of platform/ and of the GL library gl11/ is named. Prints each fault and fails when there is one.
 file(READ "${ROOT}/platform/README.md" map)
 string(REPLACE ";" "," map "${map}")  # a CMake list must not split inside a quote
 string(REGEX MATCHALL "`[^`]+`" quoted "${map}")
@@ -8,7 +8,7 @@ set(faults "")
 set(named "")
 foreach(token IN LISTS quoted)
   string(REGEX REPLACE "^`(.*)`$" "\\1" token "${token}")
-  if(NOT token MATCHES "^(platform|tests|app|scene|shapes|bench|dist)/[A-Za-z0-9_./-]*(:.+)?$")
+  if(NOT token MATCHES "^(platform|gl11|tests|app|scene|shapes|bench|dist)/[A-Za-z0-9_./-]*(:.+)?$")
     continue()
   endif()
   string(REGEX REPLACE ":.*$" "" path "${token}")
@@ -26,7 +26,7 @@ foreach(token IN LISTS quoted)
     endif()
   endif()
 endforeach()
-file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/platform/*")
+file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/platform/*" "${ROOT}/gl11/*")
 foreach(path IN LISTS files)
   if(path STREQUAL "platform/README.md")
     continue()

@@ -1,8 +1,8 @@
-// The main window's scene drawn through the browser build's OpenGL 1.1 (platform/web), rasterized
+// The main window's scene drawn through the OpenGL 1.1 of gl11/ (the browser build's), rasterized
 // here, against Mesa's fixed-function pictures of the same commands and poses: the same pixels
 // inside every face, the same outline up to the pixels on its edges.
 #include "ProgramState.h"
-#include "platform/web/FixedFunction.h"
+#include "gl11/Gl.h"
 #include "shapes/Shapes.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +142,7 @@ Picture ReadPpm(const std::filesystem::path& path) {
 
 // Mesa's pictures of the main window after the menu commands, one per pose: the reference tool
 // runs the same window code on Mesa's software rasterizer in a process of its own (it links the
-// real GL, this test links platform/web's).
+// real GL, this test links gl11's).
 std::vector<Picture> MesaPictures(const std::vector<std::string>& clicks,
                                   const std::vector<std::pair<float, float>>& poses) {
   std::string dir = (std::filesystem::temp_directory_path() / "gl11-scene-XXXXXX").string();
@@ -200,7 +200,7 @@ TMenuItem& ItemByCaption(const std::vector<TMenuItem*>& items, const std::string
   return **found;
 }
 
-// The same pictures through platform/web's GL: a fresh context and main window, the menu
+// The same pictures through gl11's GL: a fresh context and main window, the menu
 // commands, then each pose painted and rasterized.
 std::vector<Picture> Gl11Pictures(const std::vector<std::string>& clicks,
                                   const std::vector<std::pair<float, float>>& poses) {

@@ -4,49 +4,11 @@
 #include "FixedFunction.h"
 
 #include <cmath>
-#include <numbers>
+#include <optional>
 
 namespace gl11 {
 
 namespace {
-
-std::size_t index(int row, int column) {
-  return (4 * static_cast<std::size_t>(column)) + static_cast<std::size_t>(row);
-}
-float& at(Matrix& m, int row, int column) { return m[index(row, column)]; }
-float at(const Matrix& m, int row, int column) { return m[index(row, column)]; }
-
-Matrix product(const Matrix& a, const Matrix& b) {
-  Matrix p{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      at(p, r, c) = at(a, r, 0) * at(b, 0, c) + at(a, r, 1) * at(b, 1, c) +
-                    at(a, r, 2) * at(b, 2, c) + at(a, r, 3) * at(b, 3, c);
-    }
-  }
-  return p;
-}
-
-Vec4 transform(const Matrix& m, const Vec4& v) {
-  Vec4 out{};
-  for (int r = 0; r < 4; ++r) {
-    out[static_cast<std::size_t>(r)] =
-        at(m, r, 0) * v[0] + at(m, r, 1) * v[1] + at(m, r, 2) * v[2] + at(m, r, 3) * v[3];
-  }
-  return out;
-}
-
-float dot3(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// v times the reciprocal of its length; a zero vector stays zero.
-Vec3 normalized(const Vec3& v) {
-  const float length = std::sqrt(dot3(v, v));
-  if (length == 0) {
-    return v;
-  }
-  const float inverse = 1 / length;
-  return {v[0] * inverse, v[1] * inverse, v[2] * inverse};
-}
 
 Vec4 times(const Vec4& a, const Vec4& b) {
   return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]};
@@ -62,28 +24,6 @@ void addScaled(Vec4& acc, float k, const Vec4& v) {
 float clamped(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 Vec4 fourFloats(const float* p) { return {p[0], p[1], p[2], p[3]}; }
-
-// Inverse of the upper-left 3x3 block by its adjugate; a singular block gives zero.
-std::array<float, 9> inverse3(const Matrix& m) {
-  const float a = at(m, 0, 0);
-  const float b = at(m, 0, 1);
-  const float c = at(m, 0, 2);
-  const float d = at(m, 1, 0);
-  const float e = at(m, 1, 1);
-  const float f = at(m, 1, 2);
-  const float g = at(m, 2, 0);
-  const float h = at(m, 2, 1);
-  const float i = at(m, 2, 2);
-  const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-  if (det == 0) {
-    return {};
-  }
-  const float k = 1 / det;
-  // Row-major: element (row r, column c) at 3 * r + c.
-  return {(e * i - f * h) * k, (c * h - b * i) * k, (b * f - c * e) * k,
-          (f * g - d * i) * k, (a * i - c * g) * k, (c * d - a * f) * k,
-          (d * h - e * g) * k, (b * g - a * h) * k, (a * e - b * d) * k};
-}
 
 }  // namespace
 
@@ -160,7 +100,7 @@ void FixedFunction::multiply(const Matrix& m, Kind kind) {
     return;
   }
   Matrix& top = current();
-  top = product(top, m);
+  top = Product(top, m);
   if (matrixMode_ == GL_MODELVIEW) {
     Modelview& mv = modelview_.back();
     mv.anglePreserving = mv.anglePreserving && kind != Kind::kGeneral;
@@ -179,86 +119,25 @@ void FixedFunction::loadIdentity() {
   }
 }
 
-void FixedFunction::multMatrix(const Matrix& m) { multiply(m, Kind::kGeneral); }
-
 void FixedFunction::translate(float x, float y, float z) {
-  Matrix t = kIdentity;
-  at(t, 0, 3) = x;
-  at(t, 1, 3) = y;
-  at(t, 2, 3) = z;
-  multiply(t, Kind::kRigid);
+  multiply(Translation(x, y, z), Kind::kRigid);
 }
 
 void FixedFunction::rotate(float angle, float x, float y, float z) {
-  // The sine and cosine of the angle converted to radians in double, as Mesa takes them.
-  const auto radians = static_cast<float>(angle * std::numbers::pi / 180.0);
-  const float s = std::sin(radians);
-  const float c = std::cos(radians);
-  Matrix r = kIdentity;
-  // About a coordinate axis the untouched entries stay exactly 0 and 1.
-  if (x == 0 && y == 0 && z != 0) {
-    const float sz = z < 0 ? -s : s;
-    at(r, 0, 0) = c;
-    at(r, 1, 1) = c;
-    at(r, 0, 1) = -sz;
-    at(r, 1, 0) = sz;
-  } else if (x == 0 && z == 0 && y != 0) {
-    const float sy = y < 0 ? -s : s;
-    at(r, 0, 0) = c;
-    at(r, 2, 2) = c;
-    at(r, 0, 2) = sy;
-    at(r, 2, 0) = -sy;
-  } else if (y == 0 && z == 0 && x != 0) {
-    const float sx = x < 0 ? -s : s;
-    at(r, 1, 1) = c;
-    at(r, 2, 2) = c;
-    at(r, 1, 2) = -sx;
-    at(r, 2, 1) = sx;
-  } else {
-    const Vec3 axis = normalized({x, y, z});
-    if (axis == Vec3{0, 0, 0}) {
-      return;  // no axis: GL leaves the matrix as it was
-    }
-    const auto [u, v, w] = axis;
-    const float k = 1 - c;
-    at(r, 0, 0) = k * u * u + c;
-    at(r, 0, 1) = k * u * v - w * s;
-    at(r, 0, 2) = k * w * u + v * s;
-    at(r, 1, 0) = k * u * v + w * s;
-    at(r, 1, 1) = k * v * v + c;
-    at(r, 1, 2) = k * v * w - u * s;
-    at(r, 2, 0) = k * w * u - v * s;
-    at(r, 2, 1) = k * v * w + u * s;
-    at(r, 2, 2) = k * w * w + c;
-  }
-  multiply(r, Kind::kRigid);
+  if (const std::optional<Matrix> r = Rotation(angle, x, y, z)) {
+    multiply(*r, Kind::kRigid);
+  }  // no axis: GL leaves the matrix as it was
 }
 
 void FixedFunction::scale(float x, float y, float z) {
-  Matrix m = kIdentity;
-  at(m, 0, 0) = x;
-  at(m, 1, 1) = y;
-  at(m, 2, 2) = z;
-  multiply(m, x == y && y == z ? Kind::kUniformScale : Kind::kGeneral);
+  multiply(Scaling(x, y, z), x == y && y == z ? Kind::kUniformScale : Kind::kGeneral);
 }
 
 void FixedFunction::perspective(double fovy, double aspect, double zNear, double zFar) {
-  // Computed in double and multiplied in as floats, as gluPerspective's glMultMatrixd is; a
-  // degenerate frustum changes nothing.
-  const double half = fovy / 2 * std::numbers::pi / 180;
-  const double depth = zFar - zNear;
-  const double sine = std::sin(half);
-  if (depth == 0 || sine == 0 || aspect == 0) {
-    return;
+  // A degenerate frustum changes nothing.
+  if (const std::optional<Matrix> p = Perspective(fovy, aspect, zNear, zFar)) {
+    multiply(*p, Kind::kGeneral);
   }
-  const double cotangent = std::cos(half) / sine;
-  Matrix p{};
-  at(p, 0, 0) = static_cast<float>(cotangent / aspect);
-  at(p, 1, 1) = static_cast<float>(cotangent);
-  at(p, 2, 2) = static_cast<float>(-(zFar + zNear) / depth);
-  at(p, 3, 2) = -1;
-  at(p, 2, 3) = static_cast<float>(-2 * zNear * zFar / depth);
-  multiply(p, Kind::kGeneral);
 }
 
 void FixedFunction::pushMatrix() {
@@ -342,7 +221,7 @@ void FixedFunction::light(GLenum light, GLenum pname, const float* params) {
   case GL_AMBIENT: l.ambient = fourFloats(params); break;
   case GL_DIFFUSE: l.diffuse = fourFloats(params); break;
   case GL_SPECULAR: l.specular = fourFloats(params); break;
-  case GL_POSITION: l.position = transform(modelview(), fourFloats(params)); break;
+  case GL_POSITION: l.position = Transform(modelview(), fourFloats(params)); break;
   // Spot lights and attenuation are left out: the scene's light is directional.
   default: fail(GL_INVALID_ENUM); break;
   }
@@ -447,20 +326,20 @@ Vec3 FixedFunction::eyeNormal() const {
     float k = 1;
     if (mv.scaled) {
       const float s =
-          at(m, 0, 0) * at(m, 0, 0) + at(m, 0, 1) * at(m, 0, 1) + at(m, 0, 2) * at(m, 0, 2);
+          At(m, 0, 0) * At(m, 0, 0) + At(m, 0, 1) * At(m, 0, 1) + At(m, 0, 2) * At(m, 0, 2);
       k = s == 0 ? 0 : 1 / s;
     }
     for (int r = 0; r < 3; ++r) {
       n[static_cast<std::size_t>(r)] =
-          k * at(m, r, 0) * nx + k * at(m, r, 1) * ny + k * at(m, r, 2) * nz;
+          k * At(m, r, 0) * nx + k * At(m, r, 1) * ny + k * At(m, r, 2) * nz;
     }
   } else {
-    const std::array<float, 9> inv = inverse3(m);
+    const Matrix3 inv = Inverse3(m);
     for (std::size_t r = 0; r < 3; ++r) {
       n[r] = inv[r] * nx + inv[3 + r] * ny + inv[6 + r] * nz;
     }
   }
-  return normalize_ ? normalized(n) : n;
+  return normalize_ ? Normalized(n) : n;
 }
 
 Vec4 FixedFunction::lit(const Vec3& n, const Vec4& eye) const {
@@ -474,21 +353,21 @@ Vec4 FixedFunction::lit(const Vec3& n, const Vec4& eye) const {
     }
     Vec3 toLight{};
     if (l.position[3] == 0) {
-      toLight = normalized({l.position[0], l.position[1], l.position[2]});
+      toLight = Normalized({l.position[0], l.position[1], l.position[2]});
     } else {
       const auto part = [&](std::size_t i) {
         return l.position[i] / l.position[3] - eye[i] / eye[3];
       };
-      toLight = normalized({part(0), part(1), part(2)});
+      toLight = Normalized({part(0), part(1), part(2)});
     }
     // The viewer is at infinity: the half vector lies between the light and +z.
-    const Vec3 half = normalized({toLight[0], toLight[1], toLight[2] + 1});
-    const float diffuse = dot3(n, toLight);
+    const Vec3 half = Normalized({toLight[0], toLight[1], toLight[2] + 1});
+    const float diffuse = Dot3(n, toLight);
     const float facing = diffuse > 0 ? diffuse : 0;
     float highlight = 0;
     if (diffuse > 0) {
       // 0^0 is 1; any other power of a non-positive cosine is 0.
-      const float cosine = dot3(n, half);
+      const float cosine = Dot3(n, half);
       highlight = m.shininess == 0 ? 1 : (cosine > 0 ? std::pow(cosine, m.shininess) : 0);
     }
     addScaled(c, 1, times(l.ambient, m.ambient));
@@ -503,8 +382,8 @@ void FixedFunction::vertex(float x, float y, float z) {
     return;  // a vertex outside glBegin/glEnd draws nothing
   }
   const Vec4 object{x, y, z, 1};
-  const Vec4 eye = transform(modelview(), object);
-  FrameVertex v{transform(projection(), eye), {}};
+  const Vec4 eye = Transform(modelview(), object);
+  FrameVertex v{Transform(projection(), eye), {}};
   if (lighting_) {
     v.colour = lit(eyeNormal(), eye);
   } else {

@@ -1,6 +1,7 @@
-// The browser build's OpenGL 1.1 on the CPU: the lighting equation term by term, colour material
-// tracking, GL_NORMALIZE, the matrices and their stacks, primitive assembly, frames and errors.
-#include "platform/web/FixedFunction.h"
+// OpenGL 1.1 on the CPU (gl11/, the browser build's): the lighting equation term by term, colour
+// material tracking, GL_NORMALIZE, the matrices and their stacks, primitive assembly, frames and
+// errors.
+#include "gl11/FixedFunction.h"
 
 #include <gtest/gtest.h>
 

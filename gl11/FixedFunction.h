@@ -3,6 +3,8 @@
 // coordinates for a presenter to draw. Toolkit-free: the browser build presents it with WebGL.
 #pragma once
 
+#include "Matrices.h"
+
 #include <GL/gl.h>
 
 #include <array>
@@ -10,13 +12,6 @@
 #include <vector>
 
 namespace gl11 {
-
-using Vec3 = std::array<float, 3>;
-using Vec4 = std::array<float, 4>;
-// Column-major, as OpenGL stores a matrix: element (row r, column c) is at 4 * c + r.
-using Matrix = std::array<float, 16>;
-
-inline constexpr Matrix kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 struct FrameVertex {
   Vec4 clip;    // x, y, z, w
@@ -50,7 +45,6 @@ public:
 
   void matrixMode(GLenum mode);
   void loadIdentity();
-  void multMatrix(const Matrix& m);
   void translate(float x, float y, float z);
   void rotate(float angle, float x, float y, float z);
   void scale(float x, float y, float z);
@@ -148,8 +142,5 @@ private:
   Frame frame_;
   GLenum error_ = GL_NO_ERROR;
 };
-
-// The context the gl* entry points of platform/web/Gl.cpp draw into: one per program.
-FixedFunction& CurrentContext();
 
 }  // namespace gl11

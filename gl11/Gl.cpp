@@ -1,6 +1,6 @@
 // The OpenGL 1.1 and GLU entry points the program calls, each over the one FixedFunction
 // context. Linked instead of a system libGL: by the browser build, and by native tests.
-#include "FixedFunction.h"
+#include "Gl.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
