@@ -7,9 +7,11 @@
 # inlined; kept out of line, the file compiles to the same arithmetic with both compilers.
 set_source_files_properties(shapes/Shapes.cpp PROPERTIES COMPILE_OPTIONS -fno-inline)
 
-add_library(platform_web STATIC platform/web/WebForms.cpp platform/web/WebTimer.cpp
-  platform/web/WebContext.cpp platform/web/WebAccessibility.cpp platform/web/TestHook.cpp
-  platform/web/WebGlPresenter.cpp)
+# Objects, not an archive: PageCalls.cpp defines no symbol the others name (its calls are the
+# page's imports), so an archive would leave it, and the calls' JavaScript, out of the link.
+add_library(platform_web OBJECT platform/web/PageCalls.cpp platform/web/WebForms.cpp
+  platform/web/WebTimer.cpp platform/web/WebContext.cpp platform/web/WebAccessibility.cpp
+  platform/web/TestHook.cpp platform/web/WebGlPresenter.cpp)
 target_include_directories(platform_web PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform_web PUBLIC platform_common gl11_calls
   platform_frame_clock)

@@ -1,18 +1,9 @@
 // The picture's role, name and description as the page's ARIA attributes on the canvas; a
 // change after the first is announced, politely, through the page's live region.
+#include "PageCalls.h"
 #include "WebLayer.h"
 
 #include "platform/OleAcc.h"
-
-#include <emscripten.h>
-
-// clang-format off
-EM_JS(void, pageSetRole, (const char* role), { PlatonicPage.setRole(PlatonicPage.text(role)); });
-EM_JS(void, pageSetName, (const char* name), { PlatonicPage.setName(PlatonicPage.text(name)); });
-EM_JS(void, pageSetDescription, (const char* text), {
-  PlatonicPage.setDescription(PlatonicPage.text(text));
-});
-// clang-format on
 
 namespace {
 

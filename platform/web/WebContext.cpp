@@ -1,5 +1,6 @@
 // The device and rendering contexts over the page's canvas: one WebGL 1 context, the GL 1.x
 // layer's presenter drawing each frame on SwapBuffers, and the context's loss and restoration.
+#include "PageCalls.h"
 #include "WebGlPresenter.h"
 #include "WebLayer.h"
 #include "gl11/Gl.h"
@@ -11,13 +12,6 @@ struct RenderingContext {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = 0;
   bool presenting = false;  // its presenter's GL resources exist
 };
-
-// clang-format off
-// No WebGL at all (a policy, no GPU path): the picture's place says so; the menus keep working.
-EM_JS(void, pageNoPicture, (), { PlatonicPage.noPicture(); });
-EM_JS(void, pageContextMade, (), { PlatonicPage.contextMade(); });
-EM_JS(void, pageContextDeleted, (), { PlatonicPage.contextDeleted(); });
-// clang-format on
 
 namespace {
 

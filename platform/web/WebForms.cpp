@@ -1,6 +1,7 @@
 // TForm and TApplication in a web page: the main form is the page (its menu bar and the picture),
 // every other form a <dialog>; the message loop is the page's event handlers and one
 // requestAnimationFrame loop, and Run waits, suspended, until the main form closes.
+#include "PageCalls.h"
 #include "WebLayer.h"
 
 #include "platform/common/Mnemonics.h"
@@ -14,47 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// clang-format off
-// The page's scripts (platform/web/page/) do the DOM work; these are their entry points.
-EM_JS(void, pageSetTitle, (const char* caption, const char* background, const char* font), {
-  PlatonicPage.setTitle(PlatonicPage.text(caption), PlatonicPage.text(background),
-                        PlatonicPage.text(font));
-});
-EM_JS(int, pageAddBarItem, (TMenuItem* item, const char* before, const char* key,
-                            const char* after, bool hasMenu), {
-  return PlatonicPage.addBarItem(item, PlatonicPage.text(before), PlatonicPage.text(key),
-                                 PlatonicPage.text(after), hasMenu);
-});
-EM_JS(void, pageAddMenuItem, (int bar, TMenuItem* item, const char* before, const char* key,
-                              const char* after), {
-  PlatonicPage.addMenuItem(bar, item, PlatonicPage.text(before), PlatonicPage.text(key),
-                           PlatonicPage.text(after));
-});
-EM_JS(int, pageAddDialog, (TForm* form, const char* caption, int left, int top, int width,
-                           int height, const char* background, const char* font), {
-  return PlatonicPage.addDialog(form, PlatonicPage.text(caption), left, top, width, height,
-                                PlatonicPage.text(background), PlatonicPage.text(font));
-});
-EM_JS(void, pageAddMemo, (int dialog, int left, int top, int width, int height,
-                          const char* background, const char* font, const char* colour,
-                          const char* lines), {
-  PlatonicPage.addMemo(dialog, left, top, width, height, PlatonicPage.text(background),
-                       PlatonicPage.text(font), PlatonicPage.text(colour),
-                       PlatonicPage.text(lines));
-});
-EM_JS(void, pageShowMain, (TForm* form, bool shown), { PlatonicPage.showMain(form, shown); });
-EM_JS(void, pageShowDialog, (int dialog, bool shown), {
-  PlatonicPage.showDialog(dialog, shown);
-});
-EM_JS(void, pageRequestFrame, (), { PlatonicPage.requestFrame(); });
-EM_JS(void, pageEnded, (), { PlatonicPage.ended(); });
-// Resolves when the main form closes; Run's wait is the one suspended (asyncified) call.
-EM_ASYNC_JS(void, pageWaitForClose, (), {
-  await new Promise(function(resolve) { PlatonicPage.onClose = resolve; });
-});
-EM_JS(void, pageClose, (), { PlatonicPage.close(); });
-// clang-format on
 
 namespace {
 
@@ -175,7 +135,7 @@ void paintMain() {
 
 }  // namespace
 
-// The page's script calls these.
+// The page's calls (PageCalls.h).
 extern "C" {
 
 // Each animation frame while something is due: the ticks due by now, then one paint if any was

@@ -33,7 +33,9 @@
     close.type = 'button';
     close.setAttribute('aria-label', 'Закрыть');
     close.textContent = '\u00d7';
-    close.addEventListener('click', function () { call('form_close', form); });
+    close.addEventListener('click', function () {
+      call(Module['_platonic_form_close'], form);
+    });
     title.append(label, close);
     dragByTitle(dialog, title);
     var area = document.createElement('div');

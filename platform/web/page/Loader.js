@@ -43,7 +43,7 @@
   Module['onRuntimeInitialized'] = function () {
     state.ready = true;
     if (document.hidden) {
-      page.call('visibility', true);
+      page.call(Module['_platonic_visibility'], true);
     }
   };
 })(PlatonicPage);

@@ -120,12 +120,12 @@
     closeMenus();
     setCurrentBarItem(0);
     canvas.focus({ preventScroll: true });
-    call('form_activated', state.mainForm);
+    call(Module['_platonic_form_activated'], state.mainForm);
   }
 
   function choose(ptr) {
     leaveBar();
-    call('menu_command', ptr);
+    call(Module['_platonic_menu_command'], ptr);
   }
 
   function barClicked(index) {

@@ -22,7 +22,6 @@ var PlatonicPage = (function () {
   var limit = [LARGEST_SIDE, LARGEST_SIDE];  // per axis, in device pixels
   var backing = [0, 0];
   var observer = null;
-  var decoder = new TextDecoder();
 
   function byId(id) { return document.getElementById(id); }
   var appRoot = byId('app');
@@ -33,25 +32,16 @@ var PlatonicPage = (function () {
   var description = byId('picture-description');
   var announce = byId('announce');
 
-  function call(name) {
+  // Calls one of the program's exports (Web.cmake's web_exports), each written by its whole
+  // name where it is called: none runs before the runtime is ready or after the program halted.
+  function call(exported) {
     var args = Array.prototype.slice.call(arguments, 1);
     if (state.ready && !state.halted) {
-      return Module['_platonic_' + name].apply(null, args);
+      return exported.apply(null, args);
     }
     return undefined;
   }
   page.call = call;
-
-  page.text = function (ptr) {
-    if (!ptr) {
-      return '';
-    }
-    var end = ptr;
-    while (HEAPU8[end]) {
-      ++end;
-    }
-    return decoder.decode(HEAPU8.subarray(ptr, end));
-  };
 
   // ---- the main form: title, colour, show ----
 
@@ -72,14 +62,14 @@ var PlatonicPage = (function () {
       // animation frame later; the observer follows changes from here.
       observeCanvas();
       measure();
-      call('form_activated', state.mainForm);
+      call(Module['_platonic_form_activated'], state.mainForm);
     }
   };
 
   // ---- focus, clicks and keys ----
 
   document.addEventListener('focusin', function (e) {
-    call('form_activated', page.formOf(e.target));
+    call(Module['_platonic_form_activated'], page.formOf(e.target));
   });
 
   document.addEventListener('pointerdown', function (e) {
@@ -90,7 +80,7 @@ var PlatonicPage = (function () {
         canvas.focus({ preventScroll: true });
       }
     }
-    call('form_activated', form);
+    call(Module['_platonic_form_activated'], form);
   });
 
   // The menu bar takes its own keys first (MenuBar.js); the rest go to the focused form.
@@ -98,7 +88,8 @@ var PlatonicPage = (function () {
     if (state.halted || page.menuBarKeyDown(e)) {
       return;
     }
-    call('key_down', page.formOf(e.target), e.keyCode, e.shiftKey, e.altKey, e.ctrlKey);
+    call(Module['_platonic_key_down'], page.formOf(e.target), e.keyCode, e.shiftKey, e.altKey,
+         e.ctrlKey);
   });
 
   // ---- the picture: its accessible text, its size in device pixels, its context ----
@@ -145,7 +136,7 @@ var PlatonicPage = (function () {
     backing = [width, height];
     canvas.width = width;
     canvas.height = height;
-    call('client_resized', state.mainForm, width, height);
+    call(Module['_platonic_client_resized'], state.mainForm, width, height);
   }
 
   function measure() {
@@ -215,10 +206,10 @@ var PlatonicPage = (function () {
 
   function contextLost(e) {
     e.preventDefault();  // the browser then restores it when it can
-    call('context_lost');
+    call(Module['_platonic_context_lost']);
   }
 
-  function contextRestored() { call('context_restored'); }
+  function contextRestored() { call(Module['_platonic_context_restored']); }
 
   canvas.addEventListener('webglcontextlost', contextLost);
   canvas.addEventListener('webglcontextrestored', contextRestored);
@@ -261,7 +252,7 @@ var PlatonicPage = (function () {
   page.requestFrame = function () { requestAnimationFrame(frame); };
 
   document.addEventListener('visibilitychange', function () {
-    call('visibility', document.hidden);
+    call(Module['_platonic_visibility'], document.hidden);
   });
 
   page.onClose = null;

@@ -10,85 +10,16 @@ import names and, depending on its version, also keeps _glClear-style bodies tha
 emscripten_gl* names alias, which the module does not reach by themselves."""
 
 import argparse
-import base64
 import os
 import re
 import sys
 import unittest
 
+from harness import wasm
+
 WEB = None
 
 GL_NAME = re.compile(r"_?glu?[A-Z]\w*")
-
-
-def leb128(data, at):
-    """An unsigned LEB128 number at data[at]: (value, position after it)."""
-    value, shift = 0, 0
-    while True:
-        byte = data[at]
-        at += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if byte < 0x80:
-            return value, at
-
-
-def wasm_imports(module):
-    """The (module, name, kind) of each import of a WebAssembly binary, in order."""
-    if module[:8] != b"\0asm\1\0\0\0":
-        raise ValueError("not a WebAssembly 1 module")
-    at = 8
-    while at < len(module):
-        section, at = module[at], at + 1
-        size, at = leb128(module, at)
-        if section != 2:
-            at += size
-            continue
-        imports = []
-        count, at = leb128(module, at)
-        for _ in range(count):
-            names = []
-            for _ in range(2):
-                length, at = leb128(module, at)
-                names.append(module[at:at + length].decode("utf-8"))
-                at += length
-            kind, at = module[at], at + 1
-            if kind == 0:  # function: its type index
-                _, at = leb128(module, at)
-            elif kind == 1:  # table: element type, limits
-                flags = module[at + 1]
-                _, at = leb128(module, at + 2)
-                if flags & 1:
-                    _, at = leb128(module, at)
-            elif kind == 2:  # memory: limits
-                flags = module[at]
-                _, at = leb128(module, at + 1)
-                if flags & 1:
-                    _, at = leb128(module, at)
-            elif kind == 3:  # global: value type, mutability
-                at += 2
-            else:
-                raise ValueError(f"import kind {kind}")
-            imports.append((names[0], names[1], kind))
-        return imports
-    return []
-
-
-def page_module(page):
-    """The WebAssembly binary a single-file page carries as a base64 data URL."""
-    found = re.findall(r'"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"', page)
-    if len(found) != 1:
-        raise ValueError(f"{len(found)} base64 modules in the page")
-    return base64.b64decode(found[0])
-
-
-def import_object(page):
-    """The import object the page instantiates the module with: import name -> JS function."""
-    found = re.findall(r"var (?:wasmImports|asmLibraryArg)\s*=\s*\{([^}]*)\}", page)
-    if len(found) != 1:
-        raise ValueError(f"{len(found)} import objects in the page")
-    pairs = re.findall(r'"?([\w$]+)"?\s*:\s*([\w$]+)', found[0])
-    return dict(pairs)
 
 
 class GlCallsTest(unittest.TestCase):
@@ -96,8 +27,8 @@ class GlCallsTest(unittest.TestCase):
     def setUp(self):
         with open(os.path.join(WEB, "platonic.html"), encoding="utf-8") as f:
             self.page = f.read()
-        imports = wasm_imports(page_module(self.page))
-        handed = import_object(self.page)
+        imports = wasm.imports(wasm.page_module(self.page))
+        handed = wasm.import_object(self.page)
         self.functions = {}  # import name -> the JS function it reaches
         for module, name, kind in imports:
             if kind != 0:

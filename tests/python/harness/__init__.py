@@ -26,8 +26,10 @@ The parts, one module each:
              engine's driver is in its own module (chromium, webkit, firefox) on engine's
              PageBrowser
   pictures   PNG screenshots, the Mesa references (web_reference) and their comparison
+  wasm       the WebAssembly module inside the browser build's page: its imports and exports,
+             and the runtime's names for them (the page's GL-call and boundary tests)
 
-soak, texts, wine, browser and pictures are imported by name (from harness import browser), not
+soak, texts, wine, browser, pictures and wasm are imported by name (from harness import browser), not
 from here.
 
 Everything is importable from here under the names the tests use (harness.wait_until,

@@ -1,0 +1,115 @@
+"""The WebAssembly module inside the browser build's single-file page, read as the browser reads
+it: its import and export sections, and the JavaScript around it (the import object the page
+hands the module, the names under which the runtime offers the module's exports). emscripten
+minifies the module's own import and export names; these readings map them back."""
+
+import base64
+import re
+
+IMPORT, EXPORT = 2, 7  # section ids
+FUNCTION = 0  # the kind of an import or export
+
+
+def leb128(data, at):
+    """An unsigned LEB128 number at data[at]: (value, position after it)."""
+    value, shift = 0, 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def section(module, wanted):
+    """Where the contents of the module's section `wanted` begin, or None without one."""
+    if module[:8] != b"\0asm\1\0\0\0":
+        raise ValueError("not a WebAssembly 1 module")
+    at = 8
+    while at < len(module):
+        sid, at = module[at], at + 1
+        size, at = leb128(module, at)
+        if sid == wanted:
+            return at
+        at += size
+    return None
+
+
+def name(module, at):
+    length, at = leb128(module, at)
+    return module[at:at + length].decode("utf-8"), at + length
+
+
+def imports(module):
+    """The (module, name, kind) of each import of a WebAssembly binary, in order."""
+    at = section(module, IMPORT)
+    if at is None:
+        return []
+    found = []
+    count, at = leb128(module, at)
+    for _ in range(count):
+        owner, at = name(module, at)
+        field, at = name(module, at)
+        kind, at = module[at], at + 1
+        if kind == 0:  # function: its type index
+            _, at = leb128(module, at)
+        elif kind == 1:  # table: element type, limits
+            flags = module[at + 1]
+            _, at = leb128(module, at + 2)
+            if flags & 1:
+                _, at = leb128(module, at)
+        elif kind == 2:  # memory: limits
+            flags = module[at]
+            _, at = leb128(module, at + 1)
+            if flags & 1:
+                _, at = leb128(module, at)
+        elif kind == 3:  # global: value type, mutability
+            at += 2
+        else:
+            raise ValueError(f"import kind {kind}")
+        found.append((owner, field, kind))
+    return found
+
+
+def exports(module):
+    """The (name, kind) of each export of a WebAssembly binary, in order."""
+    at = section(module, EXPORT)
+    if at is None:
+        return []
+    found = []
+    count, at = leb128(module, at)
+    for _ in range(count):
+        field, at = name(module, at)
+        kind, at = module[at], at + 1
+        _, at = leb128(module, at)  # its index
+        found.append((field, kind))
+    return found
+
+
+def page_module(page):
+    """The WebAssembly binary a single-file page carries as a base64 data URL."""
+    found = re.findall(r'"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"', page)
+    if len(found) != 1:
+        raise ValueError(f"{len(found)} base64 modules in the page")
+    return base64.b64decode(found[0])
+
+
+def import_object(page):
+    """The import object the page instantiates the module with: import name -> JS function."""
+    found = re.findall(r"var (?:wasmImports|asmLibraryArg)\s*=\s*\{([^}]*)\}", page)
+    if len(found) != 1:
+        raise ValueError(f"{len(found)} import objects in the page")
+    pairs = re.findall(r'"?([\w$]+)"?\s*:\s*([\w$]+)', found[0])
+    return dict(pairs)
+
+
+# Module["_f"] = ... Module["asm"]["x"] (3.1.6) or Module['_f'] = ... wasmExports['x'] (later).
+OFFERED = re.compile(r"""Module\[["'](\w+)["']\]\s*=[^;]*?(?:Module\[["']asm["']\]|wasmExports)"""
+                     r"""\[["']([\w$]+)["']\]""")
+
+
+def offered_exports(page):
+    """The names under which the runtime offers the module's exports on Module (its own and the
+    program's, such as _main): name -> the module's (minified) export name."""
+    return dict(OFFERED.findall(page))
