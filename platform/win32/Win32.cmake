@@ -27,11 +27,11 @@ target_link_libraries(platonic PRIVATE platonic_core platform_win32 OpenGL::GL O
 target_link_options(platonic PRIVATE -municode -Wl,--no-insert-timestamp ${PLATONIC_WIN32_LINK})
 set_target_properties(platonic PROPERTIES OUTPUT_NAME platonic)
 
-# Tests: the Win32 layer's unit tests (tests/win32) and the program end to end (tests/wine),
-# all under Wine in one prefix made once per ctest run (the wine_prefix fixture).
+# Tests: the Win32 layer's unit tests (tests/platform/win32) and the program end to end
+# (tests/wine), all under Wine in one prefix made once per ctest run (the wine_prefix fixture).
 include(CTest)
 if(BUILD_TESTING)
   set(PLATONIC_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine/prefix)
-  add_subdirectory(tests/win32)
+  add_subdirectory(tests/platform/win32)
   add_subdirectory(tests/wine)
 endif()

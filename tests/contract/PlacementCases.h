@@ -1,6 +1,7 @@
 // The cases of a window's placement, one table for every implementation: the shared
 // PlacedOuterRect (tests/contract/PlacementTest.cpp, in both builds) and the Win32 layer's
-// DesignedOuterRect at a DPI (tests/win32/DpiTest.cpp). Every scale here is a whole DPI (x 96).
+// DesignedOuterRect at a DPI (tests/platform/win32/DpiTest.cpp). Every scale here is a whole DPI
+// (x 96).
 #pragma once
 
 #include "platform/common/Placement.h"

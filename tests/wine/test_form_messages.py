@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Runs the Win32 layer's window-procedure tests (tests/win32/FormMessagesTest.cpp) on an X
-session of their own, without a window manager (nothing but the tests' own messages activates
+"""Runs the Win32 layer's window-procedure tests (tests/platform/win32/FormMessagesTest.cpp) on an
+X session of their own, without a window manager (nothing but the tests' own messages activates
 their windows), in a clone of the fixture's prefix.
 
 Usage: test_form_messages.py path/to/win32_form_tests.exe [unittest args]
