@@ -221,14 +221,25 @@ void FixedFunction::light(GLenum light, GLenum pname, const float* params) {
   case GL_AMBIENT: l.ambient = fourFloats(params); break;
   case GL_DIFFUSE: l.diffuse = fourFloats(params); break;
   case GL_SPECULAR: l.specular = fourFloats(params); break;
-  case GL_POSITION: l.position = Transform(modelview(), fourFloats(params)); break;
-  // Spot lights and attenuation are left out: the scene's light is directional.
+  case GL_POSITION: {
+    // Only a direction (w = 0), as the scene's light is: positional lights, spot lights and
+    // attenuation are left out.
+    if (params[3] != 0) {
+      fail(GL_INVALID_VALUE);
+      break;
+    }
+    const Vec4 eye = Transform(modelview(), fourFloats(params));
+    l.direction = {eye[0], eye[1], eye[2]};
+    break;
+  }
   default: fail(GL_INVALID_ENUM); break;
   }
 }
 
+// There is no back material to set: with one-sided lighting only the front one lights anything,
+// both faces, so GL_BACK is refused.
 void FixedFunction::material(GLenum face, GLenum pname, const float* params) {
-  if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) {
+  if (face != GL_FRONT && face != GL_FRONT_AND_BACK) {
     fail(GL_INVALID_ENUM);
     return;
   }
@@ -236,20 +247,17 @@ void FixedFunction::material(GLenum face, GLenum pname, const float* params) {
     fail(GL_INVALID_VALUE);
     return;
   }
-  const bool tracksFront = colourMaterial_ && colourMaterialFace_ != GL_BACK;
   const auto tracked = [&](GLenum property) {
-    return tracksFront && (colourMaterialMode_ == property ||
-                           (colourMaterialMode_ == GL_AMBIENT_AND_DIFFUSE &&
-                            (property == GL_AMBIENT || property == GL_DIFFUSE)));
+    return colourMaterial_ && (colourMaterialMode_ == property ||
+                               (colourMaterialMode_ == GL_AMBIENT_AND_DIFFUSE &&
+                                (property == GL_AMBIENT || property == GL_DIFFUSE)));
   };
   const auto set = [&](GLenum property, Vec4& field) {
     if (!tracked(property)) {
       field = fourFloats(params);
     }
   };
-  // Only the front material lights anything; the back one is accepted and not kept.
-  Material scratch;
-  Material& m = face == GL_BACK ? scratch : front_;
+  Material& m = front_;
   switch (pname) {
   case GL_AMBIENT: set(GL_AMBIENT, m.ambient); break;
   case GL_DIFFUSE: set(GL_DIFFUSE, m.diffuse); break;
@@ -268,20 +276,20 @@ void FixedFunction::colourMaterial(GLenum face, GLenum mode) {
   if (!outsideBeginEnd()) {
     return;
   }
-  const bool faceKnown = face == GL_FRONT || face == GL_BACK || face == GL_FRONT_AND_BACK;
+  // The front material is the only one, so tracking the back face alone is refused too.
+  const bool faceKnown = face == GL_FRONT || face == GL_FRONT_AND_BACK;
   const bool modeKnown = mode == GL_AMBIENT || mode == GL_DIFFUSE || mode == GL_SPECULAR ||
                          mode == GL_EMISSION || mode == GL_AMBIENT_AND_DIFFUSE;
   if (!faceKnown || !modeKnown) {
     fail(GL_INVALID_ENUM);
     return;
   }
-  colourMaterialFace_ = face;
   colourMaterialMode_ = mode;
   trackColour();
 }
 
 void FixedFunction::trackColour() {
-  if (!colourMaterial_ || colourMaterialFace_ == GL_BACK) {
+  if (!colourMaterial_) {
     return;
   }
   switch (colourMaterialMode_) {
@@ -342,7 +350,7 @@ Vec3 FixedFunction::eyeNormal() const {
   return normalize_ ? Normalized(n) : n;
 }
 
-Vec4 FixedFunction::lit(const Vec3& n, const Vec4& eye) const {
+Vec4 FixedFunction::lit(const Vec3& n) const {
   const Material& m = front_;
   Vec4 c{sceneAmbient_[0] * m.ambient[0] + m.emission[0],
          sceneAmbient_[1] * m.ambient[1] + m.emission[1],
@@ -351,15 +359,7 @@ Vec4 FixedFunction::lit(const Vec3& n, const Vec4& eye) const {
     if (!l.enabled) {
       continue;
     }
-    Vec3 toLight{};
-    if (l.position[3] == 0) {
-      toLight = Normalized({l.position[0], l.position[1], l.position[2]});
-    } else {
-      const auto part = [&](std::size_t i) {
-        return l.position[i] / l.position[3] - eye[i] / eye[3];
-      };
-      toLight = Normalized({part(0), part(1), part(2)});
-    }
+    const Vec3 toLight = Normalized(l.direction);
     // The viewer is at infinity: the half vector lies between the light and +z.
     const Vec3 half = Normalized({toLight[0], toLight[1], toLight[2] + 1});
     const float diffuse = Dot3(n, toLight);
@@ -385,7 +385,7 @@ void FixedFunction::vertex(float x, float y, float z) {
   const Vec4 eye = Transform(modelview(), object);
   FrameVertex v{Transform(projection(), eye), {}};
   if (lighting_) {
-    v.colour = lit(eyeNormal(), eye);
+    v.colour = lit(eyeNormal());
   } else {
     v.colour = {clamped(colour_[0]), clamped(colour_[1]), clamped(colour_[2]), clamped(colour_[3])};
   }

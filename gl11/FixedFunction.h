@@ -36,8 +36,9 @@ struct Frame {
   std::vector<FrameVertex> triangles;  // three vertices a triangle, in the order drawn
 };
 
-// One rendering context's state. Calls it does not know, or makes in the wrong place (inside
-// glBegin/glEnd), change nothing and leave an error as glGetError reports it.
+// One rendering context's state. Calls it does not know, calls made in the wrong place (inside
+// glBegin/glEnd) and what the scene never asks for (a positional light, the back face's
+// material) change nothing and leave an error as glGetError reports it.
 class FixedFunction {
 public:
   void setEnabled(GLenum cap, bool on);
@@ -84,7 +85,7 @@ private:
     Vec4 ambient{0, 0, 0, 1};
     Vec4 diffuse{0, 0, 0, 1};
     Vec4 specular{0, 0, 0, 1};
-    Vec4 position{0, 0, 1, 0};  // in eye coordinates
+    Vec3 direction{0, 0, 1};  // towards the light, in eye coordinates
     bool enabled = false;
   };
   struct Material {
@@ -109,7 +110,7 @@ private:
   enum class Kind { kRigid, kUniformScale, kGeneral };
   void multiply(const Matrix& m, Kind kind);
   [[nodiscard]] Vec3 eyeNormal() const;
-  [[nodiscard]] Vec4 lit(const Vec3& n, const Vec4& eye) const;
+  [[nodiscard]] Vec4 lit(const Vec3& n) const;
   void trackColour();
   void assemble();
 
@@ -125,7 +126,6 @@ private:
   }();
   Vec4 sceneAmbient_{0.2F, 0.2F, 0.2F, 1};
   Material front_;  // lights both faces: there is no two-sided lighting
-  GLenum colourMaterialFace_ = GL_FRONT_AND_BACK;
   GLenum colourMaterialMode_ = GL_AMBIENT_AND_DIFFUSE;
   bool lighting_ = false;
   bool colourMaterial_ = false;

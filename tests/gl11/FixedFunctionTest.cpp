@@ -302,14 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    SetMaterial(gl, GL_DIFFUSE, {0, 0, 0.5F, 1});
                                  },
                                  {0, 0, 0.5F, 1}},
-                    TrackingCase{"BackFaceTrackingLeavesTheFrontAlone",
-                                 [](FixedFunction& gl) {
-                                   gl.colourMaterial(GL_BACK, GL_DIFFUSE);
-                                   gl.setEnabled(GL_COLOR_MATERIAL, true);
-                                   gl.colour(0.5F, 0.25F, 0, 1);
-                                   SetMaterial(gl, GL_DIFFUSE, {0, 0, 0.5F, 1});
-                                 },
-                                 {0, 0, 0.5F, 1}},
                     TrackingCase{"ColourAlphaBecomesTheVertexAlpha",
                                  [](FixedFunction& gl) {
                                    gl.colourMaterial(GL_FRONT, GL_DIFFUSE);
@@ -384,6 +376,93 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    0.8F}),
     [](const testing::TestParamInfo<NormalCase>& info) { return info.param.name; });
+
+// The whole normal matrix, entry by entry, under a modelview of two turns about skew axes around
+// a scale: M = T R1 S R2, whose inverse transpose is R1 S^-1 R2 (a rotation's inverse is its
+// transpose; a translation moves no normal). The rotations are computed here in double by
+// Rodrigues' formula. Entry (i, j) is the eye normal's i-th coordinate for the normal e_j: lit
+// white by a light along +e_i it reads max(0, N_ij), along -e_i max(0, -N_ij).
+struct NormalMatrixCase {
+  const char* name;
+  Vec3 scale;
+};
+
+using Matrix3d = std::array<std::array<double, 3>, 3>;
+
+Matrix3d Rodrigues(double degrees, Vec3 axis) {
+  const double length =
+      std::sqrt(double{axis[0]} * axis[0] + double{axis[1]} * axis[1] + double{axis[2]} * axis[2]);
+  const std::array<double, 3> k{axis[0] / length, axis[1] / length, axis[2] / length};
+  const double angle = degrees * std::acos(-1.0) / 180;
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  const Matrix3d cross{{{0, -k[2], k[1]}, {k[2], 0, -k[0]}, {-k[1], k[0], 0}}};
+  Matrix3d r{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      r[i][j] = (i == j ? c : 0) + s * cross[i][j] + (1 - c) * k[i] * k[j];
+    }
+  }
+  return r;
+}
+
+Matrix3d Times(const Matrix3d& a, const Matrix3d& b) {
+  Matrix3d p{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      for (std::size_t k = 0; k < 3; ++k) {
+        p[i][j] += a[i][k] * b[k][j];
+      }
+    }
+  }
+  return p;
+}
+
+class Gl11NormalMatrix : public testing::TestWithParam<NormalMatrixCase> {};
+
+TEST_P(Gl11NormalMatrix, IsTheInverseTransposeEntryByEntry) {
+  constexpr float kAngle1 = 40;
+  constexpr Vec3 kAxis1{1, 2, 3};
+  constexpr float kAngle2 = -70;
+  constexpr Vec3 kAxis2{3, -1, 2};
+  const Vec3& scale = GetParam().scale;
+  const Matrix3d inverseScale{
+      {{1 / double{scale[0]}, 0, 0}, {0, 1 / double{scale[1]}, 0}, {0, 0, 1 / double{scale[2]}}}};
+  const Matrix3d expected =
+      Times(Times(Rodrigues(kAngle1, kAxis1), inverseScale), Rodrigues(kAngle2, kAxis2));
+
+  const auto lit = [&](std::size_t i, std::size_t j, float sign) {
+    FixedFunction gl;
+    BlackMaterial(gl);
+    SetMaterial(gl, GL_DIFFUSE, {1, 1, 1, 1});
+    Vec4 direction{0, 0, 0, 0};
+    direction[i] = sign;
+    gl.light(GL_LIGHT0, GL_POSITION, direction.data());
+    gl.translate(0.5F, -1, -6);
+    gl.rotate(kAngle1, kAxis1[0], kAxis1[1], kAxis1[2]);
+    gl.scale(scale[0], scale[1], scale[2]);
+    gl.rotate(kAngle2, kAxis2[0], kAxis2[1], kAxis2[2]);
+    Vec3 normal{0, 0, 0};
+    normal[j] = 1;
+    const Vec4 c = Probe(gl, normal);
+    EXPECT_EQ(gl.takeError(), GL_NO_ERROR);
+    return c[0];
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      EXPECT_NEAR(lit(i, j, 1) - lit(i, j, -1), expected[i][j], 1e-5) << "entry " << i << j;
+    }
+  }
+}
+
+// Scales of at least 1.25, so that no entry's colour reaches 1 and clamps.
+INSTANTIATE_TEST_SUITE_P(Modelviews, Gl11NormalMatrix,
+                         testing::Values(NormalMatrixCase{"Rigid", {1, 1, 1}},
+                                         NormalMatrixCase{"UniformScale", {1.25F, 1.25F, 1.25F}},
+                                         NormalMatrixCase{"NonUniformScale", {1.25F, 2, 4}}),
+                         [](const testing::TestParamInfo<NormalMatrixCase>& info) {
+                           return info.param.name;
+                         });
 
 // A vertex through the modelview, then the projection: clip coordinates.
 struct MatrixCase {
@@ -668,6 +747,74 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               GL_NO_ERROR}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+// Paths the scene never takes are refused, as unknown enums are, instead of kept untested: a
+// positional light (w != 0), the back face's material and colour tracking of the back face alone
+// (there is no two-sided lighting). Each leaves the lighting as it was: a white diffuse surface
+// under the default light from +z, then `after`.
+struct RefusalCase {
+  const char* name;
+  std::function<void(FixedFunction&)> call;
+  GLenum error;
+  std::function<void(FixedFunction&)> after;
+  Vec3 normal;
+  Vec4 colour;
+};
+
+class Gl11Refusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Gl11Refusals, LeaveTheLightingAsItWas) {
+  FixedFunction gl;
+  BlackMaterial(gl);
+  SetMaterial(gl, GL_DIFFUSE, {1, 1, 1, 1});
+  GetParam().call(gl);
+  EXPECT_EQ(gl.takeError(), GetParam().error);
+  GetParam().after(gl);
+  ExpectColour(Probe(gl, GetParam().normal), GetParam().colour);
+  EXPECT_EQ(gl.takeError(), GL_NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unused, Gl11Refusals,
+    testing::Values(
+        // A light at (0, 2, 0) would fall on the vertex at the origin from +y: 0.6, not 0.8.
+        RefusalCase{"PositionalLight",
+                    [](FixedFunction& gl) {
+                      gl.light(GL_LIGHT0, GL_POSITION, Vec4{0, 4, 0, 2}.data());
+                    },
+                    GL_INVALID_VALUE,
+                    [](FixedFunction&) {},
+                    {0, 0.6F, 0.8F},
+                    {0.8F, 0.8F, 0.8F, 1}},
+        RefusalCase{"BackMaterial",
+                    [](FixedFunction& gl) {
+                      gl.material(GL_BACK, GL_DIFFUSE, Vec4{0, 0, 1, 1}.data());
+                    },
+                    GL_INVALID_ENUM,
+                    [](FixedFunction&) {},
+                    {0, 0, 1},
+                    {1, 1, 1, 1}},
+        RefusalCase{"BackShininess",
+                    [](FixedFunction& gl) {
+                      SetMaterial(gl, GL_SPECULAR, {1, 1, 1, 1});
+                      const float shininess = 8;
+                      gl.material(GL_BACK, GL_SHININESS, &shininess);
+                    },
+                    GL_INVALID_ENUM,
+                    [](FixedFunction&) {},
+                    {0, 0.6F, 0.8F},
+                    {1, 1, 1, 1}},  // 0.8 diffuse + 0.8^0 specular, clamped
+        // Tracking stays ambient and diffuse of both faces: 0.2 * colour + colour.
+        RefusalCase{"BackColourMaterial",
+                    [](FixedFunction& gl) { gl.colourMaterial(GL_BACK, GL_DIFFUSE); },
+                    GL_INVALID_ENUM,
+                    [](FixedFunction& gl) {
+                      gl.setEnabled(GL_COLOR_MATERIAL, true);
+                      gl.colour(0.5F, 0.25F, 0, 1);
+                    },
+                    {0, 0, 1},
+                    {0.6F, 0.3F, 0, 1}}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(Gl11Errors, UnknownEnumsAreRefused) {
   FixedFunction gl;
