@@ -80,6 +80,11 @@ private:
   void DescribeClient();
   int colourShown = -1;
   int materialShown = -1;
+
+public:
+  // Those rows, also for the browser build's test hook (app/WebTestHook.cpp).
+  int ColourShown() const { return colourShown; }
+  int MaterialShown() const { return materialShown; }
 };
 
 // The animation clock's callback (app/Unit1Scene.cpp, over scene/Animation.cpp): turns the

@@ -11,7 +11,7 @@ set_source_files_properties(shapes/Shapes.cpp PROPERTIES COMPILE_OPTIONS -fno-in
 # page's imports), so an archive would leave it, and the calls' JavaScript, out of the link.
 add_library(platform_web OBJECT platform/web/PageCalls.cpp platform/web/WebForms.cpp
   platform/web/WebTimer.cpp platform/web/WebContext.cpp platform/web/WebAccessibility.cpp
-  platform/web/TestHook.cpp platform/web/WebGlPresenter.cpp)
+  platform/web/WebGlPresenter.cpp)
 target_include_directories(platform_web PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform_web PUBLIC platform_common gl11_calls
   platform_frame_clock)
@@ -19,7 +19,8 @@ target_link_libraries(platform_web PUBLIC platform_common gl11_calls
 # What the page's script calls in the program.
 set(web_exports _main _platonic_frame _platonic_client_resized _platonic_menu_command
   _platonic_key_down _platonic_form_activated _platonic_form_close _platonic_visibility
-  _platonic_context_lost _platonic_context_restored _platonic_test_value)
+  _platonic_context_lost _platonic_context_restored _platonic_test_readings
+  _platonic_test_value)
 list(JOIN web_exports "," web_exports)
 # The page's scripts, run in this order before the program starts: Page.js makes the namespace
 # the others add to, Loader.js sets the runtime's hooks last.
@@ -30,7 +31,8 @@ list(TRANSFORM page_scripts APPEND .js)
 set(page_script_options ${page_scripts})
 list(TRANSFORM page_script_options PREPEND "SHELL:--pre-js ")
 
-add_executable(platonic app/main.cpp)
+# The test hook's readings (app/WebTestHook.cpp) are the program's: it lives beside main.
+add_executable(platonic app/main.cpp app/WebTestHook.cpp)
 target_link_libraries(platonic PRIVATE platonic_core platform_web)
 target_compile_definitions(platonic PRIVATE PLATONIC_VERSION="${PROJECT_VERSION}")
 # No threads (pthreads need cross-origin isolation, which file:// and plain web hosts cannot

@@ -11,9 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -21,10 +19,6 @@ namespace {
 bool loopRunning = false;
 bool framePending = false;
 bool repaintPending = false;
-
-// Which bar menu and row each command sits in, and the row last chosen in each menu.
-std::map<const TMenuItem*, std::pair<int, int>> commandPlaces;
-std::vector<int> lastRows;
 
 // 0x00BBGGRR as CSS; system colours (only the button face is used) as the desktop's grey.
 std::string cssColour(TColor colour) {
@@ -78,7 +72,6 @@ CaptionParts splitAtMnemonic(const std::string& caption, int offset) {
 void buildMenuBar(const TMainMenu& menu) {
   const std::vector<TMenuItem*>& bar = menu.Items;
   const std::vector<int> barKeys = mnemonicsOf(bar);
-  lastRows.assign(bar.size(), -1);
   for (std::size_t i = 0; i < bar.size(); ++i) {
     TMenuItem& top = *bar[i];
     const CaptionParts caption = splitAtMnemonic(top.Caption, barKeys[i]);
@@ -89,7 +82,6 @@ void buildMenuBar(const TMainMenu& menu) {
       TMenuItem& item = *top.Items[row];
       const CaptionParts parts = splitAtMnemonic(item.Caption, keys[row]);
       pageAddMenuItem(index, &item, parts.before.c_str(), parts.key.c_str(), parts.after.c_str());
-      commandPlaces[&item] = {static_cast<int>(i), static_cast<int>(row)};
     }
   }
 }
@@ -172,9 +164,6 @@ EMSCRIPTEN_KEEPALIVE void platonic_menu_command(TMenuItem* item) {
   if (!loopRunning) {
     return;
   }
-  if (const auto place = commandPlaces.find(item); place != commandPlaces.end()) {
-    lastRows.at(static_cast<std::size_t>(place->second.first)) = place->second.second;
-  }
   item->Click();
 }
 
@@ -219,14 +208,6 @@ void RequestFrame() {
     framePending = true;
     pageRequestFrame();
   }
-}
-
-bool LoopRunning() { return loopRunning; }
-
-int LastCommandRow(int menu) {
-  return menu >= 0 && menu < static_cast<int>(lastRows.size())
-             ? lastRows.at(static_cast<std::size_t>(menu))
-             : -1;
 }
 
 }  // namespace web

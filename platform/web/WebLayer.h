@@ -36,25 +36,15 @@ namespace web {
 // ---- the frame loop (WebForms.cpp) ----
 // Asks for one call of the frame loop at the next animation frame; requests merge.
 void RequestFrame();
-// Whether the main form's loop runs: from its show until it closes.
-bool LoopRunning();
 
 // ---- the clock (WebTimer.cpp) ----
 // Runs every tick due by now; returns whether a timer still runs (and wants the next frame).
 bool RunDueTicks();
 // A hidden page stops the clock; shown again, it goes on from where it stopped.
 void PauseClock(bool hidden);
-// Ticks run since start, over every timer.
-unsigned long TicksRun();
 
 // ---- the rendering context (WebContext.cpp) ----
 // Whether a context draws now: made, current and not lost.
 bool ContextDraws();
-bool ContextLost();
-unsigned long FramesPresented();
-
-// ---- the menus (WebForms.cpp), for the test hook ----
-// The row of the last command chosen in the bar's menu `menu`, -1 before the first.
-int LastCommandRow(int menu);
 
 }  // namespace web

@@ -1,9 +1,10 @@
 // The multimedia timer's calls in the page: one FrameClock on the page's monotonic clock
 // (performance.now(), which steady_clock reads here), its ticks run in the animation frames.
-#include "platform/common/FrameClock.h"
+#include "TestReadings.h"
 #include "WebLayer.h"
 
 #include "platform/MMSystem.h"
+#include "platform/common/FrameClock.h"
 
 #include <chrono>
 

@@ -42,6 +42,7 @@
 
   Module['onRuntimeInitialized'] = function () {
     state.ready = true;
+    page.addReadings();
     if (document.hidden) {
       page.call(Module['_platonic_visibility'], true);
     }

@@ -1,25 +1,30 @@
-// The read-only test hook window.platonicTest: the program's values its getters read through
-// platonic_test_value (platform/web/TestHook.cpp), and whether the program has ended. Runs after
-// Page.js.
+// The read-only test hook window.platonicTest: `ended`, the page's own (the program ended in
+// order), and, once the program runs, the readings it names in app/WebTestHook.cpp, each read
+// through platonic_test_value; then the hook is frozen. Runs after Page.js.
 (function (page) {
   'use strict';
 
   var state = page.state;
-
-  function value(which) {
-    return function () { return state.ready ? Module['_platonic_test_value'](which) : null; };
-  }
   var hook = {};
-  ['angleX', 'angleY', 'ticks', 'frames', 'solid', 'colour', 'material'].forEach(function (n, i) {
-    Object.defineProperty(hook, n, { get: value(i), enumerable: true });
-  });
-  Object.defineProperty(hook, 'contextLost', {
-    get: function () { return state.ready && Module['_platonic_test_value'](7) === 1; },
-    enumerable: true
-  });
   Object.defineProperty(hook, 'ended', {
     get: function () { return state.ended; },
     enumerable: true
   });
-  window.platonicTest = Object.freeze(hook);
+  window.platonicTest = hook;
+
+  // Called once the runtime is ready (Loader.js).
+  page.addReadings = function () {
+    var readings = JSON.parse(UTF8ToString(Module['_platonic_test_readings']()));
+    readings.forEach(function (reading, place) {
+      var flag = reading[1];
+      Object.defineProperty(hook, reading[0], {
+        get: function () {
+          var value = Module['_platonic_test_value'](place);
+          return flag ? value === 1 : value;
+        },
+        enumerable: true
+      });
+    });
+    Object.freeze(hook);
+  };
 })(PlatonicPage);

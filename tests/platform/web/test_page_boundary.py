@@ -4,7 +4,8 @@ the built page (platonic.html, as scripts/web.sh made it):
 - the exports: the module exports each function of Web.cmake's web_exports, the runtime offers it
   under that name, and offers no platonic_* function the list leaves out;
 - the page calls each export but _main by its whole name (Module['_platonic_frame']), every one
-  of them, and builds no name at run time; the C++ defines each as EMSCRIPTEN_KEEPALIVE;
+  of them, and builds no name at run time; the C++ defines each; the test hook offers the
+  readings app/WebTestHook.cpp names and the page's `ended`, the fields the harness reads;
 - the layer's calls into the page are all in platform/web/PageCalls.cpp, each calls a
   PlatonicPage function the page's scripts define, and a string crosses only through the
   runtime's UTF8ToString (the page has no decoder of its own).
@@ -20,12 +21,14 @@ import sys
 import unittest
 
 from harness import wasm
+from harness.engine import HOOK_FIELDS
 
 WEB = None
 SOURCE = None
 
 ON_MODULE = re.compile(r"""Module\[\s*(["'])(\w+)\1\s*\]""")
-KEEPALIVE = re.compile(r"EMSCRIPTEN_KEEPALIVE\s+[\w:<>* ]+?\b(platonic_\w+)\s*\(")
+# A definition: the parameters, then its body.
+DEFINED = re.compile(r"\b(platonic_\w+)\s*\([^;{}()]*\)\s*\{")
 PAGE_CALL = re.compile(r"\b(EM_(?:ASYNC_)?JS)\(\s*[\w* ]+,\s*(\w+),\s*\(([^)]*)\),\s*\{")
 
 
@@ -116,8 +119,14 @@ class PageSideTest(unittest.TestCase):
 
     def test_the_cxx_defines_each_export(self):
         cxx = sources("platform/**/*.cpp", "app/**/*.cpp")
-        defined = {"_" + m.group(1) for text in cxx.values() for m in KEEPALIVE.finditer(text)}
+        defined = {"_" + m.group(1) for text in cxx.values() for m in DEFINED.finditer(text)}
         self.assertEqual(sorted(defined), sorted(self.listed - {"_main"}))
+
+    def test_the_hook_offers_what_the_harness_reads(self):
+        named = re.findall(r'Reading\{"(\w+)"', read(os.path.join(SOURCE, "app/WebTestHook.cpp")))
+        self.assertEqual(len(named), len(set(named)), "a reading named twice")
+        self.assertNotIn("ended", named, "the page owns `ended`")
+        self.assertEqual(sorted(named + ["ended"]), sorted(HOOK_FIELDS))
 
     def test_no_decoder_of_the_page_own(self):
         for path, text in self.scripts.items():
