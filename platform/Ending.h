@@ -19,6 +19,7 @@ inline constexpr char kLibraryExit[] = "a library ended the program while it ran
 
 // What failed, named in the parentheses of a cause.
 inline constexpr char kNoTimerThread[] = "the timer's thread could not be started";
+inline constexpr char kNoToolkitThread[] = "a thread of its own could not be started";
 inline constexpr char kNoWindowClass[] = "the window class could not be registered";
 inline constexpr char kNoTextBox[] = "the About text box could not be created";
 // The window of the form with this caption could not be created.

@@ -28,6 +28,18 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection "))) {
     Abandon(ending::kLostDisplay);
   }
+  // A thread Qt could not start (a small ulimit -u): Qt 6.11 then waits for it for ever (its
+  // D-Bus connection's, asked for by the first widget), so the program ends here, naming the
+  // resource Qt gives in parentheses.
+  if (type == QtWarningMsg &&
+      message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+    std::string what = ending::kNoToolkitThread;
+    const qsizetype open = message.lastIndexOf(QLatin1String(" ("));
+    if (open >= 0 && message.endsWith(QLatin1Char(')'))) {
+      what += ": " + message.mid(open + 2, message.size() - open - 3).toStdString();
+    }
+    Abandon((std::string(ending::kQtStopped) + " (" + what + ")").c_str());
+  }
   if (X11ServerGone()) {
     // What Qt says about a display that went away ends in the program's own line.
     if (type == QtFatalMsg) {

@@ -78,6 +78,11 @@ void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const
   qt::GuardMessageLoop(true);
   qt::WatchMainWindow(true);
   QApplication::exec();
+  // Qt 6.11 answers a broken X connection by leaving the loop instead of calling exit(): the end
+  // is the lost display's all the same.
+  if (qt::X11ServerGone()) {
+    qt::Abandon(ending::kLostDisplay);
+  }
   qt::WatchMainWindow(false);
   qt::GuardMessageLoop(false);
 }

@@ -42,6 +42,16 @@ def lintian_policy_versions():
     return {re.sub(r"\.0$", "", r["version"]) for r in releases}
 
 
+def lintian_version():
+    out = subprocess.run(["lintian", "--version"], check=True, stdout=subprocess.PIPE).stdout
+    return re.search(r"\d+(\.\d+)+", out.decode()).group(0)
+
+
+def dotted(text):
+    """A dotted version as a tuple to compare."""
+    return tuple(int(part) for part in text.split("."))
+
+
 def sha256(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
@@ -90,9 +100,24 @@ class SourcePackageTest(unittest.TestCase):
         self.assertEqual(D.png_size(os.path.join(SOURCE, pictures[0])), H.MAIN_OUTER)
         self.assertLess(os.path.getsize(os.path.join(SOURCE, pictures[0])), 64 * 1024)
 
-    def test_lintian_finds_nothing_at_any_level(self):
+    # The informational and pedantic tags a lintian newer than Debian 13's gives (Debian 14's
+    # 2.143), each met only by breaking the package on Debian 12 or 13; none of them on their own
+    # lintian, and no error or warning anywhere.
+    NEWER_LINTIAN_TAGS = {
+        # Debian 13's Policy, 4.7.2: a newer one gives Debian 13's lintian the warning
+        # newer-standards-version.
+        "out-of-date-standards-version": "I",
+        # Level 14 is a beta level in Debian 12's and 13's debhelper (13 is their highest stable).
+        "package-uses-old-debhelper-compat-version": "P",
+        # Debian 12's lintian warns of a source paragraph without Priority (recommended-field).
+        "redundant-priority-optional-field": "P",
+        # Debian 12's dpkg builds as root (fakeroot) without the field.
+        "redundant-rules-requires-root-no-field": "P",
+    }
+
+    def test_lintian_finds_nothing_at_any_level_but_a_newer_lintians_named_tags(self):
         changes = os.path.join(self.out, f"platonic_{self.version}_{D.architecture()}.changes")
-        args = ["lintian", "-I", "-E", "--pedantic", "--fail-on", "error,warning,info,pedantic"]
+        args = ["lintian", "-I", "-E", "--pedantic", "--fail-on", "error,warning"]
         # The package follows the current Policy; a lintian older than that Policy (Debian 12's
         # knows 4.6.2) would only say that it does not know the version yet.
         with open(os.path.join(SOURCE, "debian", "control"), encoding="utf-8") as f:
@@ -101,7 +126,11 @@ class SourcePackageTest(unittest.TestCase):
             args += ["--suppress-tags", "newer-standards-version"]
         status, out = D.run(args + [changes])
         tags = [line for line in out.splitlines() if re.match(r"^[EWIPXC]: ", line)]
-        self.assertEqual((status, tags), (0, []), out)
+        newer = dotted(lintian_version()) > dotted("2.122")  # Debian 13's
+        unnamed = [line for line in tags if not newer or
+                   self.NEWER_LINTIAN_TAGS.get(re.match(r"^.: [^:]+: (\S+)", line).group(1))
+                   != line[0]]
+        self.assertEqual((status, unnamed), (0, []), out)
         # It looked at the source package and both binaries.
         with open(changes, encoding="utf-8") as f:
             files = {line.split()[-1] for line in control_paragraphs(f.read())[0]["Files"].split("\n")

@@ -57,7 +57,8 @@ class LostDisplayTest(FaultTestCase):
 
     def test_loss_seen_by_the_toolkit(self):
         # Without GL nothing reads the display through Xlib: Qt's own reader sees the loss and
-        # Qt calls exit(), which the program turns into its line.
+        # Qt calls exit() (Qt 6.11 leaves the message loop instead), which the program turns into
+        # its line.
         app = self.launch({"QT_XCB_GL_INTEGRATION": "none"})
         app.wait_mapped()
         H.wait_until(lambda: NO_GL in app.log(), what="the no-context line")

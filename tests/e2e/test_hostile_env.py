@@ -24,6 +24,8 @@ UNWRITTEN = T.answer_unwritten("No space left on device")
 FEW_FILES = T.few_files(8)
 NO_THREAD = T.nothing_handled(
     "the timer's thread could not be started: Resource temporarily unavailable")
+NO_QT_THREAD = T.qt_stopped("a thread of its own could not be started: Resource temporarily "
+                            "unavailable")
 
 
 def plain_env(home):
@@ -94,7 +96,7 @@ class LimitsTest(H.SessionTestCase):
         app.send_signal(signal.SIGTERM)
         self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
 
-    def test_a_refused_timer_thread_says_so(self):
+    def test_a_refused_thread_says_so(self):
         if os.geteuid() != 0:
             self.skipTest("needs to run the program as another user (setpriv)")
         nobody = pwd.getpwnam("nobody")
@@ -108,14 +110,21 @@ class LimitsTest(H.SessionTestCase):
         # the copy as an argument, which the program ignores.
         copy = os.path.join(self.x.tmp, "platonic")
         shutil.copy(H.program(), copy)
-        app = H.App(self.x, env={"HOME": home, "XDG_RUNTIME_DIR": home,
-                                 "XDG_CONFIG_HOME": None},
-                    wrapper=["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}",
-                             "--clear-groups", "prlimit", "--nproc=3", "--", copy])
-        self.addCleanup(app.stop)
-        status, lines = self.ended(app)
-        # Qt may first warn about a thread of its own; the line that ends it names the resource.
-        self.assertEqual((status, lines[-1:]), (1, [NO_THREAD]), lines)
+        # Three threads (the GUI thread, the signal watcher's, Qt's X reader): Qt cannot start its
+        # D-Bus thread, which the first widget waits for. Four: the timer's is the one refused
+        # (Mesa's renderer threads are not needed and go without).
+        for nproc, line in ((3, NO_QT_THREAD), (4, NO_THREAD)):
+            with self.subTest(nproc=nproc):
+                app = H.App(self.x, env={"HOME": home, "XDG_RUNTIME_DIR": home,
+                                         "XDG_CONFIG_HOME": None},
+                            wrapper=["setpriv", f"--reuid={nobody.pw_uid}",
+                                     f"--regid={nobody.pw_gid}", "--clear-groups", "prlimit",
+                                     f"--nproc={nproc}", "--", copy])
+                self.addCleanup(app.stop)
+                status, lines = self.ended(app)
+                # Qt may first warn about a thread of its own; the line that ends it names the
+                # resource.
+                self.assertEqual((status, lines[-1:]), (1, [line]), lines)
 
 
 class LegacyTitleTest(H.SessionTestCase):
@@ -182,12 +191,18 @@ class WaylandCompositorDiesTest(unittest.TestCase):
                                  capture_output=True, check=True).stdout
             return sum(1 for p in H.parse_ppm(ppm).pixels() if H.is_clear(p, tol=6)) > 20000
         H.wait_until(shown, what="the window on the compositor")
+        # What the libraries said while the window came up (Mesa 26's EGL warns of the render
+        # node the root lacks) is theirs; from the compositor's death on the program's line is
+        # all there is, Qt's own about the broken connection not among it.
+        started = os.path.getsize(log_path)
         weston.kill()
         weston.wait(timeout=EXIT_WAIT)
         self.assertEqual(app.wait(timeout=EXIT_WAIT), 1)
         with open(log_path, "rb") as f:
-            self.assertEqual(lines_of(f.read().decode(errors="replace")),
-                             [T.LOST])
+            output = f.read()
+        text = output.decode(errors="replace")
+        self.assertEqual(H.program_lines(text), [T.LOST], text)
+        self.assertEqual(lines_of(output[started:].decode(errors="replace")), [T.LOST], text)
 
 
 class HomeTest(H.SessionTestCase):

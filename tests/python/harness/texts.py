@@ -24,6 +24,11 @@ def nothing_handled(what=None):
     return ending("an error nothing handled", what)
 
 
+def qt_stopped(what=None):
+    """Qt stopped on an error, or could not go on."""
+    return ending("Qt stopped on an error", what)
+
+
 # The ends at once after a signal, status 0.
 STALLED = (PREFIX + "the program had not closed 3 s after the signal (the display does not "
            "answer); it ends at once.")
