@@ -14,8 +14,12 @@ scripts/web.sh >/dev/null
 # Its own build tree: ./run.sh builds the program alone in build/run.
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
+# scripts/ctest.sh: ctest that also fails when a test was skipped (everything is built here) or,
+# with --no-tests=error, when none matched.
+run_ctest() { scripts/ctest.sh --no-tests=error "$@"; }
+
 # Tests without a timeout of their own (the gtest cases) get five minutes each.
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" --timeout 300
+run_ctest --test-dir build/test --output-on-failure -j"$(nproc)" --timeout 300
 
 # Sanitizer runs, each in a build tree of its own (presets in CMakePresets.json): AddressSanitizer
 # with UndefinedBehaviorSanitizer over the unit, offscreen, timer and clock tests and one soak of
@@ -24,7 +28,7 @@ sanitizer_run() {
   local preset=$1
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"
-  ctest --preset "$preset" -j"$(nproc)" --timeout 300
+  run_ctest --preset "$preset" -j"$(nproc)" --timeout 300
 }
 sanitizer_run asan
 sanitizer_run tsan
@@ -33,7 +37,7 @@ sanitizer_run tsan
 # the unit tests, the program end to end, the downloads and the installer.
 scripts/windows.sh -DBUILD_TESTING=ON >/dev/null
 cmake --build build/win64 -j"$(nproc)"
-ctest --test-dir build/win64 --output-on-failure -j"$(nproc)" --timeout 300
+run_ctest --test-dir build/win64 --output-on-failure -j"$(nproc)" --timeout 300
 
 # The Linux part again on Debian 13, in a clean root from the archive (scripts/debian-root.sh,
 # cached in build/debian-root): it needs root for the root and its mounts.

@@ -110,21 +110,17 @@ class LimitsTest(H.SessionTestCase):
         # the copy as an argument, which the program ignores.
         copy = os.path.join(self.x.tmp, "platonic")
         shutil.copy(H.program(), copy)
-        # Three threads (the GUI thread, the signal watcher's, Qt's X reader): Qt cannot start its
-        # D-Bus thread, which the first widget waits for. Four: the timer's is the one refused
-        # (Mesa's renderer threads are not needed and go without).
-        for nproc, line in ((3, NO_QT_THREAD), (4, NO_THREAD)):
-            with self.subTest(nproc=nproc):
-                app = H.App(self.x, env={"HOME": home, "XDG_RUNTIME_DIR": home,
-                                         "XDG_CONFIG_HOME": None},
-                            wrapper=["setpriv", f"--reuid={nobody.pw_uid}",
-                                     f"--regid={nobody.pw_gid}", "--clear-groups", "prlimit",
-                                     f"--nproc={nproc}", "--", copy])
-                self.addCleanup(app.stop)
-                status, lines = self.ended(app)
-                # Qt may first warn about a thread of its own; the line that ends it names the
-                # resource.
-                self.assertEqual((status, lines[-1:]), (1, [line]), lines)
+        # Three threads: the GUI thread, the signal watcher's and Qt's X reader. The next one is
+        # refused: Qt's D-Bus thread where Qt starts it for the first widget (Qt 6.8 and 6.11,
+        # which then waits for it without end), else the timer's (Qt 6.4).
+        app = H.App(self.x, env={"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": None},
+                    wrapper=["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}",
+                             "--clear-groups", "prlimit", "--nproc=3", "--", copy])
+        self.addCleanup(app.stop)
+        status, lines = self.ended(app)
+        # Qt may first warn about a thread of its own; the line that ends it names the resource.
+        self.assertEqual(status, 1, lines)
+        self.assertIn(lines[-1:], ([NO_QT_THREAD], [NO_THREAD]), lines)
 
 
 class LegacyTitleTest(H.SessionTestCase):
