@@ -54,6 +54,7 @@ EM_JS(void, pageEnded, (), { PlatonicPage.ended(); });
 EM_JS(void, pageNoPicture, (), { PlatonicPage.noPicture(); });
 EM_JS(void, pageContextMade, (), { PlatonicPage.contextMade(); });
 EM_JS(void, pageContextDeleted, (), { PlatonicPage.contextDeleted(); });
+EM_JS(bool, pageKeepsDrawingBuffer, (), { return PlatonicPage.keepsDrawingBuffer; });
 
 EM_JS(void, pageSetRole, (const char* role), { PlatonicPage.setRole(UTF8ToString(role)); });
 EM_JS(void, pageSetName, (const char* name), { PlatonicPage.setName(UTF8ToString(name)); });

@@ -38,6 +38,8 @@ void pageEnded();
 void pageNoPicture();
 void pageContextMade();
 void pageContextDeleted();
+// The tests' switch: a context that keeps its drawing buffer between frames.
+bool pageKeepsDrawingBuffer();
 // The picture's role, name and description (ARIA on the canvas).
 void pageSetRole(const char* role);
 void pageSetName(const char* name);

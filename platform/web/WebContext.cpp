@@ -104,6 +104,9 @@ HGLRC wglCreateContext(HDC hdc) {
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
   attributes.antialias = EM_FALSE;  // the desktop's context has no multisampling either
+  // Only the tests' switch keeps the buffers between frames: the browser then no longer clears
+  // them after each composite, so each frame must clear what it draws into.
+  attributes.preserveDrawingBuffer = pageKeepsDrawingBuffer() ? EM_TRUE : EM_FALSE;
   attributes.majorVersion = 1;
   attributes.minorVersion = 0;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle =

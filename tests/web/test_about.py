@@ -120,6 +120,42 @@ class AboutTest(W.PageCase):
             self.b.click("menuitem", "О программе...")
             self.wait_shown()
 
+    def test_dragged_by_its_title_it_stays_on_the_page(self):
+        self.b.click("menuitem", "О программе...")
+        self.wait_shown()
+        w, h = self.SIZE
+
+        def box():
+            return self.b.box(self.b.find("dialog"))
+
+        def grip():
+            """A point of the title bar, left of its close button."""
+            left, top, _, _ = box()
+            return left + 60, top + 8
+
+        # Each drag takes the title far past one side (the pointer to the viewport's edge);
+        # About stops at that side, all of it on the page.
+        for side, end, check in [
+                ("left", lambda g: (0, g[1]), lambda b: b[0]),
+                ("top", lambda g: (g[0], 0), lambda b: b[1]),
+                ("right", lambda g: (w - 1, g[1]), lambda b: w - b[0] - b[2]),
+                ("bottom", lambda g: (g[0], h - 1), lambda b: h - b[1] - b[3]),
+                ("top left", lambda g: (0, 0), lambda b: max(b[0], b[1])),
+                ("bottom right", lambda g: (w - 1, h - 1),
+                 lambda b: max(w - b[0] - b[2], h - b[1] - b[3]))]:
+            with self.subTest(side=side):
+                before = box()
+                self.b.drag(grip(), end(grip()))
+                after = wait_until(lambda: (lambda b: b if b != before else None)(box()), 10,
+                                   f"About moved {side}")
+                left, top, width, height = after
+                self.assertTrue(left >= 0 and top >= 0 and left + width <= w + 0.5
+                                and top + height <= h + 0.5, f"About off the page: {after}")
+                self.assertAlmostEqual(check(after), 0, delta=0.5,
+                                       msg=f"About short of the {side} side: {after}")
+                self.assertEqual((round(width), round(height)), PLACE[2:])
+        self.assertTrue(self.shown())
+
     def test_kept_on_a_small_viewport(self):
         self.b.set_viewport((320, 240))
         try:

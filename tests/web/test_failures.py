@@ -11,20 +11,6 @@ from harness.processes import wait_until
 
 CYRILLIC = re.compile("[А-Яа-яЁё]")
 
-# The page's own WebGL context, whatever kind it asked for, and its loss extension, taken while
-# the context is good (a lost context gives no extensions) and kept for the restore.
-LOSE = """
-    if (!window.loseContextForTest) {
-      const c = document.getElementById('picture');
-      const gl = c.getContext('webgl') || c.getContext('experimental-webgl')
-                 || c.getContext('webgl2');
-      window.loseContextForTest = gl && gl.getExtension('WEBGL_lose_context');
-    }
-    if (!window.loseContextForTest) return false;
-    window.loseContextForTest.%s();
-    return true;"""
-
-
 class NoWebGLTest(W.PageCase):
     ARGS = ("--disable-webgl",)
     WEBGL = False
@@ -63,14 +49,14 @@ class LostContextTest(W.PageCase):
         self.assert_picture(chosen, "before the loss")
         for round_ in (1, 2):
             with self.subTest(round=round_):
-                self.assertTrue(self.b.js(LOSE % "loseContext"), "no WEBGL_lose_context")
+                self.assertTrue(self.b.js(W.LOSE_CONTEXT % "loseContext"), "no WEBGL_lose_context")
                 lost = self.b.wait_hook(lambda h: h["contextLost"], "the context lost")
                 self.b.wait_page_time(300)
                 self.assertEqual(self.b.hook()["frames"], lost["frames"],
                                  "frames presented on a lost context")
                 # The menus still take commands while the picture waits.
                 self.choose("Цвет", "Желтый" if round_ == 1 else "Голубой")
-                self.assertTrue(self.b.js(LOSE % "restoreContext"))
+                self.assertTrue(self.b.js(W.LOSE_CONTEXT % "restoreContext"))
                 back = self.b.wait_hook(lambda h: not h["contextLost"], "the context restored")
                 self.b.wait_frames(2, since=back["frames"])
                 current = chosen + [("Цвет", "Желтый")] + ([("Цвет", "Голубой")]

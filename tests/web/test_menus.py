@@ -181,6 +181,44 @@ class MenusTest(W.PageCase):
         self.wait_closed()
         self.assertEqual(self.b.hook()["colour"], -1)
 
+    def picture_focused(self):
+        return self.b.js("return document.activeElement === document.getElementById('picture');")
+
+    def test_f10_and_alt_alone_enter_the_bar_a_chord_does_not(self):
+        canvas = self.b.canvas()
+        self.b.click_at(canvas["x"] + 5, canvas["y"] + 5)
+        wait_until(self.picture_focused, 10, "the focus on the picture")
+        # F10 on the picture opens the first menu on its first item; F10 again leaves it.
+        self.b.press(K.F10)
+        self.wait_open("Платон")
+        self.wait_focus("menuitem", "Тетраэдр")
+        self.b.press(K.F10)
+        self.wait_closed()
+        wait_until(self.picture_focused, 10, "the focus back on the picture after F10")
+        # Alt pressed and let go alone selects the bar's first item, and leaves it again.
+        self.b.press(K.ALT)
+        self.wait_focus("menuitem", "Платон")
+        self.assertIsNone(self.open_menu_items(), "Alt alone opened a drop-down")
+        self.b.press(K.ALT)
+        wait_until(self.picture_focused, 10, "the focus back on the picture after Alt")
+        # Alt let go after another key (a chord, the browser's or the system's) selects nothing,
+        # on the picture or on the bar.
+        for chord in [(K.ALT, "x"), (K.ALT, K.SHIFT), (K.ALT, "4")]:
+            with self.subTest(chord=" ".join(map(repr, chord))):
+                self.b.chord(*chord)
+                self.b.wait_page_time(200)
+                self.assertTrue(self.picture_focused(),
+                                f"the focus moved to {self.focused_name()}")
+                self.assertIsNone(self.open_menu_items())
+        self.b.press(K.ALT)
+        self.wait_focus("menuitem", "Платон")
+        self.b.press(K.ARROW_RIGHT)
+        self.wait_focus("menuitem", "Цвет")
+        self.b.chord(K.ALT, "x")
+        self.b.wait_page_time(200)
+        self.assertEqual(self.focused_name(), ("menuitem", "Цвет"), "a chord left the bar")
+        self.assertFalse(self.b.hook()["ended"])
+
     def test_digits_choose_a_material_in_its_menu_only(self):
         self.focus_bar("Материал")
         self.b.press(K.ARROW_DOWN)

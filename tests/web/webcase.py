@@ -27,6 +27,62 @@ MENUS = {"Платон": SOLIDS, "Цвет": COLOURS, "Материал": MATERI
 
 ITEM_ROLES = ("menuitem", "menuitemradio", "menuitemcheckbox")
 
+# Installed by a test into the page (once per page): the page's animation frames, which it asks
+# for by the global requestAnimationFrame, either held back in a queue or run as the page hides.
+FRAMES_FOR_TEST = """
+if (!window.framesForTest) {
+  const real = window.requestAnimationFrame.bind(window);
+  const t = window.framesForTest = {held: false, runWhenHidden: false, ranHidden: 0,
+                                    queue: [], pending: new Set()};
+  window.requestAnimationFrame = function (callback) {
+    if (t.held) {
+      t.queue.push(callback);
+      return 0;
+    }
+    const entry = {callback};
+    t.pending.add(entry);
+    return real(function (time) {
+      if (t.pending.delete(entry)) callback(time);
+    });
+  };
+  t.release = function () {
+    t.held = false;
+    t.queue.splice(0).forEach(callback => window.requestAnimationFrame(callback));
+  };
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden && t.runWhenHidden) {
+      const due = [...t.pending];
+      t.pending.clear();
+      t.ranHidden += due.length;
+      due.forEach(entry => entry.callback(performance.now()));
+    }
+  });
+}
+"""
+
+# The page's clock held still: performance.now() keeps the value it had when frozen.
+CLOCK_FOR_TEST = """
+if (!window.clockForTest) {
+  const real = performance.now.bind(performance);
+  let frozenAt = null;
+  window.clockForTest = {freeze(on) { frozenAt = on ? real() : null; }};
+  performance.now = function () { return frozenAt === null ? real() : frozenAt; };
+}
+"""
+
+# The page's own WebGL context, whatever kind it asked for, and its loss extension, taken while
+# the context is good (a lost context gives no extensions) and kept for the restore.
+LOSE_CONTEXT = """
+    if (!window.loseContextForTest) {
+      const c = document.getElementById('picture');
+      const gl = c.getContext('webgl') || c.getContext('experimental-webgl')
+                 || c.getContext('webgl2');
+      window.loseContextForTest = gl && gl.getExtension('WEBGL_lose_context');
+    }
+    if (!window.loseContextForTest) return false;
+    window.loseContextForTest.%s();
+    return true;"""
+
 CONFIG = argparse.Namespace(web=None, reference=None, page=None, engine="chromium", out=None)
 
 
@@ -64,6 +120,9 @@ class PageCase(unittest.TestCase):
     SCALE = 1
     SIZE = B.VIEWPORT
     WEBGL = True
+    # Appended to the page's address: a test switch of the page's (a fragment such as
+    # "#test-preserve-drawing-buffer"), which neither the server nor a service worker sees.
+    PAGE_SUFFIX = ""
     # Console messages a test expects: substrings, or the keys of the engine's own notes
     # (browser.Engine.notes: "close-refused", "context-lost"); anything else at error level
     # fails it.
@@ -97,7 +156,7 @@ class PageCase(unittest.TestCase):
 
     def open_page(self):
         """The page opened afresh; with WebGL, waits for its first frame."""
-        self.b.open(self.source.url, wait_frame=False)
+        self.b.open(self.source.url + self.PAGE_SUFFIX, wait_frame=False)
         if self.WEBGL:
             if not self.b.js("const c = document.createElement('canvas');"
                              "return !!c.getContext('webgl');"):
@@ -106,6 +165,30 @@ class PageCase(unittest.TestCase):
             self.b.wait_frames(1)
         else:
             self.b.wait_hook(lambda h: True, "the test hook")
+
+    # ---- what a browser's scheduling can hide ----
+
+    def hold_frames(self):
+        """Holds the page's animation frames back: its next request waits in a queue until
+        release_frames(), so whatever is drawn meanwhile is drawn outside them. Returns once the
+        frame asked for before has run and the next one waits."""
+        self.b.js(FRAMES_FOR_TEST + "window.framesForTest.held = true;")
+        B.wait_until(lambda: self.b.js("return window.framesForTest.queue.length > 0 "
+                                       "&& window.framesForTest.pending.size === 0;"),
+                     10, "the page's next animation frame held back")
+
+    def release_frames(self):
+        self.b.js("window.framesForTest.release();")
+
+    def run_frames_when_hidden(self):
+        """From now on the frame the page asked for runs as the page is hidden, as a browser may
+        (Chromium keeps it waiting until the page is shown again)."""
+        self.b.js(FRAMES_FOR_TEST + "window.framesForTest.runWhenHidden = true;")
+
+    def freeze_clock(self, frozen=True):
+        """Stops (or restarts) the page's clock, performance.now(), which the program's timer
+        reads: no tick falls due while it stands, and the frames go on."""
+        self.b.js(CLOCK_FOR_TEST + "window.clockForTest.freeze(arguments[0]);", frozen)
 
     # ---- the menus, by mouse ----
 

@@ -192,6 +192,9 @@ var PlatonicPage = (function () {
     }
   };
 
+  // A test switch: the context keeps its drawing buffer between frames (see WebContext.cpp).
+  page.keepsDrawingBuffer = location.hash === '#test-preserve-drawing-buffer';
+
   page.contextDeleted = function () {
     canvas.removeEventListener('webglcontextlost', contextLost);
     canvas.removeEventListener('webglcontextrestored', contextRestored);

@@ -182,13 +182,15 @@ class Engine:
     `notes` are the console messages the engine writes of its own accord when a page does
     something it refuses or reports (what a test expects there, named by the key: "close-refused"
     for window.close() refused, "context-lost" for a WebGL context lost on purpose); `headless`
-    whether it runs without a window (else in a real window on a private Xvfb)."""
+    whether it runs without a window (else in a real window on a private Xvfb); `touch` whether
+    its driver can make a finger the main pointer (pointer: coarse) for the page."""
 
     name: str
     title: str
     module: str
     headless: bool
     notes: dict = field(default_factory=dict)
+    touch: bool = False
 
     def note(self, key):
         """The console messages (substrings) of the engine for `key`; a key that is not a note
@@ -200,7 +202,7 @@ class Engine:
 ENGINES = {e.name: e for e in (
     Engine("chromium", "Chromium", "chromium", headless=True, notes={
         "close-refused": "Scripts may close only the windows that were opened by them",
-        "context-lost": ("CONTEXT_LOST_WEBGL", "WebGL context was lost")}),
+        "context-lost": ("CONTEXT_LOST_WEBGL", "WebGL context was lost")}, touch=True),
 )}
 
 # The engine a Browser runs when not told: the test's --engine (webcase), else Chromium.

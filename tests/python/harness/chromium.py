@@ -114,6 +114,12 @@ class Chromium(SeleniumBrowser):
         self.console = []
         return errors
 
+    def emulate_touch(self, on):
+        # DevTools' touch emulation makes the main pointer coarse (its emulated media features
+        # leave `pointer` as it is).
+        self.cdp("Emulation.setTouchEmulationEnabled",
+                 {"enabled": True, "maxTouchPoints": 5} if on else {"enabled": False})
+
     @contextlib.contextmanager
     def offline(self):
         conditions = {"latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}

@@ -92,6 +92,24 @@ class PageBrowser:
         """Real key events, each key pressed and released, to whatever has the focus."""
         raise NotImplementedError
 
+    def chord(self, *keys):
+        """The keys pressed down in order and let go in the reverse order (Alt+X)."""
+        raise NotImplementedError
+
+    def drag(self, start, end, steps=8):
+        """The main button pressed at `start`, the pointer moved to `end` in `steps` moves and
+        let go there (CSS pixels of the viewport)."""
+        raise NotImplementedError
+
+    def tap(self, x, y):
+        """A finger's tap (a touch pointer) at a point of the viewport, CSS pixels."""
+        raise NotImplementedError
+
+    def emulate_touch(self, on):
+        """A touch screen as the main pointer (pointer: coarse), or the mouse again; the page
+        sees it at once. Only where the engine's row says `touch` (browser.ENGINES)."""
+        raise NotImplementedError(f"{self.engine.name} cannot make a finger its main pointer")
+
     @contextlib.contextmanager
     def other_tab(self):
         """Another tab opened in front of the page for the time of the block, then closed and

@@ -5,7 +5,9 @@ import contextlib
 
 from selenium.common.exceptions import JavascriptException, WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 
 from harness.engine import PageBrowser
 
@@ -52,6 +54,33 @@ class SeleniumBrowser(PageBrowser):
         for key in keys:
             chain.send_keys(key)
         chain.perform()
+
+    def chord(self, *keys):
+        chain = ActionChains(self.driver)
+        for key in keys:
+            chain.key_down(key)
+        for key in reversed(keys):
+            chain.key_up(key)
+        chain.perform()
+
+    def drag(self, start, end, steps=8):
+        actions = ActionBuilder(self.driver)
+        pointer = actions.pointer_action
+        pointer.move_to_location(int(start[0]), int(start[1]))
+        pointer.pointer_down()
+        for i in range(1, steps + 1):
+            pointer.move_to_location(int(start[0] + (end[0] - start[0]) * i / steps),
+                                     int(start[1] + (end[1] - start[1]) * i / steps))
+        pointer.pointer_up()
+        actions.perform()
+
+    def tap(self, x, y):
+        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+        actions = ActionBuilder(self.driver, mouse=finger)
+        actions.pointer_action.move_to_location(int(x), int(y))
+        actions.pointer_action.pointer_down()
+        actions.pointer_action.pointer_up()
+        actions.perform()
 
     @contextlib.contextmanager
     def other_tab(self):
