@@ -67,19 +67,6 @@ void FixedFunction::setEnabled(GLenum cap, bool on) {
   }
 }
 
-bool FixedFunction::isEnabled(GLenum cap) const {
-  if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + kLights) {
-    return lights_[cap - GL_LIGHT0].enabled;
-  }
-  switch (cap) {
-  case GL_LIGHTING: return lighting_;
-  case GL_DEPTH_TEST: return frame_.depthTest;
-  case GL_NORMALIZE: return normalize_;
-  case GL_COLOR_MATERIAL: return colourMaterial_;
-  default: return false;
-  }
-}
-
 void FixedFunction::matrixMode(GLenum mode) {
   if (!outsideBeginEnd()) {
     return;
@@ -130,11 +117,21 @@ void FixedFunction::rotate(float angle, float x, float y, float z) {
 }
 
 void FixedFunction::scale(float x, float y, float z) {
+  // A scale by zero, which the scene never makes, is refused: the modelview stays invertible.
+  if (x == 0 || y == 0 || z == 0) {
+    fail(GL_INVALID_VALUE);
+    return;
+  }
   multiply(Scaling(x, y, z), x == y && y == z ? Kind::kUniformScale : Kind::kGeneral);
 }
 
 void FixedFunction::perspective(double fovy, double aspect, double zNear, double zFar) {
-  // A degenerate frustum changes nothing.
+  // Only onto the projection, as the scene sets it: the modelview is never a frustum, whose
+  // upper 3x3 block may be singular. A degenerate frustum changes nothing.
+  if (matrixMode_ != GL_PROJECTION) {
+    fail(GL_INVALID_OPERATION);
+    return;
+  }
   if (const std::optional<Matrix> p = Perspective(fovy, aspect, zNear, zFar)) {
     multiply(*p, Kind::kGeneral);
   }
@@ -335,7 +332,7 @@ Vec3 FixedFunction::eyeNormal() const {
     if (mv.scaled) {
       const float s =
           At(m, 0, 0) * At(m, 0, 0) + At(m, 0, 1) * At(m, 0, 1) + At(m, 0, 2) * At(m, 0, 2);
-      k = s == 0 ? 0 : 1 / s;
+      k = 1 / s;
     }
     for (int r = 0; r < 3; ++r) {
       n[static_cast<std::size_t>(r)] =

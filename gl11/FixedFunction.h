@@ -38,11 +38,11 @@ struct Frame {
 
 // One rendering context's state. Calls it does not know, calls made in the wrong place (inside
 // glBegin/glEnd) and what the scene never asks for (a positional light, the back face's
-// material) change nothing and leave an error as glGetError reports it.
+// material, a scale by zero, a frustum on the modelview) change nothing and leave an error as
+// glGetError reports it.
 class FixedFunction {
 public:
   void setEnabled(GLenum cap, bool on);
-  [[nodiscard]] bool isEnabled(GLenum cap) const;
 
   void matrixMode(GLenum mode);
   void loadIdentity();

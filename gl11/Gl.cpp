@@ -1,5 +1,7 @@
-// The OpenGL 1.1 and GLU entry points the program calls, each over the one FixedFunction
-// context. Linked instead of a system libGL: by the browser build, and by native tests.
+// The OpenGL 1.1 and GLU entry points the program calls, and no others, each over the one
+// FixedFunction context. Linked instead of a system libGL: by the browser build, and by native
+// tests. A call the program starts making fails to link natively, and shows in the page's imports
+// (tests/platform/web/test_gl_calls.py).
 #include "Gl.h"
 
 #include <GL/gl.h>
@@ -23,14 +25,9 @@ gl11::FixedFunction& gl() { return gl11::CurrentContext(); }
 extern "C" {
 
 void glEnable(GLenum cap) { gl().setEnabled(cap, true); }
-void glDisable(GLenum cap) { gl().setEnabled(cap, false); }
-GLboolean glIsEnabled(GLenum cap) { return gl().isEnabled(cap) ? GL_TRUE : GL_FALSE; }
-GLenum glGetError() { return gl().takeError(); }
 
 void glMatrixMode(GLenum mode) { gl().matrixMode(mode); }
 void glLoadIdentity() { gl().loadIdentity(); }
-void glPushMatrix() { gl().pushMatrix(); }
-void glPopMatrix() { gl().popMatrix(); }
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { gl().translate(x, y, z); }
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) { gl().rotate(angle, x, y, z); }
 void glScalef(GLfloat x, GLfloat y, GLfloat z) { gl().scale(x, y, z); }

@@ -128,9 +128,6 @@ Matrix3 Inverse3(const Matrix& m) {
   const float h = At(m, 2, 1);
   const float i = At(m, 2, 2);
   const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-  if (det == 0) {
-    return {};
-  }
   const float k = 1 / det;
   return {(e * i - f * h) * k, (c * h - b * i) * k, (b * f - c * e) * k,
           (f * g - d * i) * k, (a * i - c * g) * k, (c * d - a * f) * k,

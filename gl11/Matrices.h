@@ -39,7 +39,7 @@ std::optional<Matrix> Rotation(float angle, float x, float y, float z);
 // gluPerspective's matrix, computed in double and kept in floats; none for a degenerate frustum.
 std::optional<Matrix> Perspective(double fovy, double aspect, double zNear, double zFar);
 
-// Inverse of the upper-left 3x3 block by its adjugate; a singular block gives zero.
+// Inverse of the upper-left 3x3 block by its adjugate; the block must not be singular.
 Matrix3 Inverse3(const Matrix& m);
 
 }  // namespace gl11

@@ -302,6 +302,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    SetMaterial(gl, GL_DIFFUSE, {0, 0, 0.5F, 1});
                                  },
                                  {0, 0, 0.5F, 1}},
+                    TrackingCase{"AmbientFollowsTheColour",
+                                 [](FixedFunction& gl) {
+                                   gl.colourMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
+                                   gl.setEnabled(GL_COLOR_MATERIAL, true);
+                                   gl.colour(0.5F, 0.25F, 1, 1);
+                                 },
+                                 {0.1F, 0.05F, 0.2F, 1}},
+                    // Shininess 0: the whole specular colour where the light falls.
+                    TrackingCase{"SpecularFollowsTheColour",
+                                 [](FixedFunction& gl) {
+                                   gl.colourMaterial(GL_FRONT_AND_BACK, GL_SPECULAR);
+                                   gl.setEnabled(GL_COLOR_MATERIAL, true);
+                                   gl.colour(0.5F, 0.25F, 1, 1);
+                                 },
+                                 {0.5F, 0.25F, 1, 1}},
                     TrackingCase{"ColourAlphaBecomesTheVertexAlpha",
                                  [](FixedFunction& gl) {
                                    gl.colourMaterial(GL_FRONT, GL_DIFFUSE);
@@ -572,6 +587,10 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                {0, 0, 0},
                                {0, 0, 1, 1}},
+                    MatrixCase{"RotateAboutNoAxisChangesNothing",
+                               [](FixedFunction& gl) { gl.rotate(30, 0, 0, 0); },
+                               {1, 2, 3},
+                               {1, 2, 3, 1}},
                     MatrixCase{"DegeneratePerspectiveChangesNothing",
                                [](FixedFunction& gl) {
                                  gl.matrixMode(GL_PROJECTION);
@@ -729,29 +748,49 @@ TEST_P(Gl11Errors, RefusedCallChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, Gl11Errors,
-    testing::Values(ErrorCase{"MatrixInsideBeginEnd",
-                              [](FixedFunction& gl) { gl.translate(1, 0, 0); },
-                              GL_INVALID_OPERATION},
-                    ErrorCase{"ModeInsideBeginEnd",
-                              [](FixedFunction& gl) { gl.matrixMode(GL_PROJECTION); },
-                              GL_INVALID_OPERATION},
-                    ErrorCase{"BeginInsideBeginEnd", [](FixedFunction& gl) { gl.begin(GL_QUADS); },
-                              GL_INVALID_OPERATION},
-                    ErrorCase{"EnableInsideBeginEnd",
-                              [](FixedFunction& gl) { gl.setEnabled(GL_LIGHTING, true); },
-                              GL_INVALID_OPERATION},
-                    ErrorCase{"ColourAndNormalAreAllowed",
-                              [](FixedFunction& gl) {
-                                gl.colour(1, 0, 0, 1);
-                                gl.normal(1, 0, 0);
-                              },
-                              GL_NO_ERROR}),
+    testing::Values(
+        ErrorCase{"MatrixInsideBeginEnd", [](FixedFunction& gl) { gl.translate(1, 0, 0); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"ModeInsideBeginEnd", [](FixedFunction& gl) { gl.matrixMode(GL_PROJECTION); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"BeginInsideBeginEnd", [](FixedFunction& gl) { gl.begin(GL_QUADS); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"EnableInsideBeginEnd",
+                  [](FixedFunction& gl) { gl.setEnabled(GL_LIGHTING, true); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"LoadIdentityInsideBeginEnd", [](FixedFunction& gl) { gl.loadIdentity(); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"PushInsideBeginEnd", [](FixedFunction& gl) { gl.pushMatrix(); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"PopInsideBeginEnd", [](FixedFunction& gl) { gl.popMatrix(); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"ViewportInsideBeginEnd", [](FixedFunction& gl) { gl.viewport(0, 0, 10, 10); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"ClearInsideBeginEnd", [](FixedFunction& gl) { gl.clear(GL_COLOR_BUFFER_BIT); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"ClearColourInsideBeginEnd",
+                  [](FixedFunction& gl) { gl.clearColour(1, 0, 0, 1); }, GL_INVALID_OPERATION},
+        ErrorCase{"LightInsideBeginEnd",
+                  [](FixedFunction& gl) {
+                    gl.light(GL_LIGHT0, GL_DIFFUSE, Vec4{1, 0, 0, 1}.data());
+                  },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"ColourMaterialInsideBeginEnd",
+                  [](FixedFunction& gl) { gl.colourMaterial(GL_FRONT_AND_BACK, GL_AMBIENT); },
+                  GL_INVALID_OPERATION},
+        ErrorCase{"ColourAndNormalAreAllowed",
+                  [](FixedFunction& gl) {
+                    gl.colour(1, 0, 0, 1);
+                    gl.normal(1, 0, 0);
+                  },
+                  GL_NO_ERROR}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 // Paths the scene never takes are refused, as unknown enums are, instead of kept untested: a
 // positional light (w != 0), the back face's material and colour tracking of the back face alone
-// (there is no two-sided lighting). Each leaves the lighting as it was: a white diffuse surface
-// under the default light from +z, then `after`.
+// (there is no two-sided lighting), a scale by zero and a frustum on the modelview (either would
+// need the inverse of a singular matrix). Each leaves the lighting as it was: a white diffuse
+// surface under the default light from +z, then `after`.
 struct RefusalCase {
   const char* name;
   std::function<void(FixedFunction&)> call;
@@ -804,6 +843,20 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FixedFunction&) {},
                     {0, 0.6F, 0.8F},
                     {1, 1, 1, 1}},  // 0.8 diffuse + 0.8^0 specular, clamped
+        // A scale by zero would leave no normal at all, and no diffuse light.
+        RefusalCase{"ScaleByZero",
+                    [](FixedFunction& gl) { gl.scale(1, 1, 0); },
+                    GL_INVALID_VALUE,
+                    [](FixedFunction&) {},
+                    {0, 0, 1},
+                    {1, 1, 1, 1}},
+        // Onto the modelview a frustum would turn the normal; it stays on the projection only.
+        RefusalCase{"PerspectiveOnTheModelview",
+                    [](FixedFunction& gl) { gl.perspective(90, 1, 1, 3); },
+                    GL_INVALID_OPERATION,
+                    [](FixedFunction&) {},
+                    {0, 0.6F, 0.8F},
+                    {0.8F, 0.8F, 0.8F, 1}},
         // Tracking stays ambient and diffuse of both faces: 0.2 * colour + colour.
         RefusalCase{"BackColourMaterial",
                     [](FixedFunction& gl) { gl.colourMaterial(GL_BACK, GL_DIFFUSE); },
@@ -824,6 +877,12 @@ TEST(Gl11Errors, UnknownEnumsAreRefused) {
   EXPECT_EQ(gl.takeError(), GL_INVALID_ENUM);
   gl.light(GL_LIGHT0, GL_SPOT_CUTOFF, Vec4{45, 0, 0, 0}.data());
   EXPECT_EQ(gl.takeError(), GL_INVALID_ENUM);
+  gl.light(GL_LIGHT0 + FixedFunction::kLights, GL_DIFFUSE, Vec4{1, 1, 1, 1}.data());
+  EXPECT_EQ(gl.takeError(), GL_INVALID_ENUM);
+  gl.material(GL_FRONT, GL_COLOR_INDEXES, Vec4{1, 1, 1, 1}.data());
+  EXPECT_EQ(gl.takeError(), GL_INVALID_ENUM);
+  gl.colourMaterial(GL_FRONT, GL_SHININESS);
+  EXPECT_EQ(gl.takeError(), GL_INVALID_ENUM);
   gl.begin(GL_LINES);
   EXPECT_EQ(gl.takeError(), GL_INVALID_ENUM);
   gl.vertex(0, 0, 0);
@@ -838,6 +897,9 @@ TEST(Gl11Errors, UnknownEnumsAreRefused) {
   gl.viewport(0, 0, -1, 10);
   EXPECT_EQ(gl.takeError(), GL_INVALID_VALUE);
   EXPECT_EQ(gl.frame().viewport.width, 0);
+  gl.clear(GL_COLOR_BUFFER_BIT | 0x1U);
+  EXPECT_EQ(gl.takeError(), GL_INVALID_VALUE);
+  EXPECT_EQ(gl.frame().clearMask, 0U);
 }
 
 TEST(Gl11Errors, TheFirstErrorIsKeptUntilRead) {
