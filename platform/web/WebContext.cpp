@@ -107,6 +107,9 @@ HGLRC wglCreateContext(HDC hdc) {
   // Only the tests' switch keeps the buffers between frames: the browser then no longer clears
   // them after each composite, so each frame must clear what it draws into.
   attributes.preserveDrawingBuffer = pageKeepsDrawingBuffer() ? EM_TRUE : EM_FALSE;
+  // The presenter draws with WebGL 1's core alone; turning on every extension the browser has
+  // (emscripten's default) costs the first picture milliseconds of getExtension calls.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   attributes.majorVersion = 1;
   attributes.minorVersion = 0;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle =

@@ -1,13 +1,24 @@
 #!/usr/bin/env python3
 """The picture in the browser against Mesa's offscreen pictures of the same state: the first
 frame, each solid, colour and material chosen with the mouse, and the model turning by a tenth
-of a degree about each axis per tick of the 10 ms clock."""
+of a degree about each axis per tick of the 10 ms clock; the context has no extension turned
+on, as the presenter draws with WebGL 1's core alone."""
 
 import webcase as W
 from harness.images import diff_count
 from harness.processes import wait_until
 
 from harness import pictures as P
+
+
+# Extensions whose getParameter name WebGL refuses (INVALID_ENUM) until getExtension has turned
+# them on: name -> that parameter.
+EXTENSION_PARAMETERS = {
+    "EXT_texture_filter_anisotropic": 0x84FF,  # MAX_TEXTURE_MAX_ANISOTROPY_EXT
+    "OES_standard_derivatives": 0x8B8B,  # FRAGMENT_SHADER_DERIVATIVE_HINT_OES
+    "OES_vertex_array_object": 0x85B5,  # VERTEX_ARRAY_BINDING_OES
+    "WEBGL_draw_buffers": 0x8824,  # MAX_DRAW_BUFFERS_WEBGL
+}
 
 
 class PictureTest(W.PageCase):
@@ -18,6 +29,26 @@ class PictureTest(W.PageCase):
         self.assertFalse(h["contextLost"])
         self.assertFalse(h["ended"])
         self.assert_picture([], "first frame")
+
+    def test_context_has_no_extension_turned_on(self):
+        # Turning on all the browser's extensions at the context's creation (emscripten's
+        # default) delays the first picture; the page asks for none.
+        answers = self.b.js("""
+            const gl = document.getElementById('picture').getContext('webgl');
+            const supported = gl.getSupportedExtensions() || [];
+            const answers = {};
+            gl.getError();
+            for (const [name, parameter] of Object.entries(arguments[0]))
+              if (supported.includes(name)) {
+                gl.getParameter(parameter);
+                answers[name] = gl.getError();
+              }
+            return answers;""", EXTENSION_PARAMETERS)
+        if not answers:
+            self.skipTest("this browser has none of the extensions the check knows")
+        INVALID_ENUM = 0x0500
+        self.assertEqual(answers, {name: INVALID_ENUM for name in answers},
+                         "extensions turned on (0: the parameter answered)")
 
     def test_each_solid_colour_and_material(self):
         # Every command once, each picture held against the state of all the choices so far.
