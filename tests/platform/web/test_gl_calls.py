@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser build's OpenGL calls in the shipped page (platonic.html, as scripts/web.sh made
 it): the WebAssembly module inside the page imports no gl* or glu* function, so every such call
-of the program is platform/web/Gl.cpp's and none of emscripten's own GL functions stands in for
+of the program is gl11/Gl.cpp's and none of emscripten's own GL functions stands in for
 one (its glClear or glEnable would reach WebGL directly and silently); nothing of its
 fixed-function emulation is in the script; the presenter's WebGL calls go by emscripten's
 emscripten_gl* names. The module is read from the page (base64), its import section decoded and
