@@ -28,6 +28,9 @@ std::string NoWindow(const std::string& caption);
 // The ends at once after a signal, status 0, whole.
 inline constexpr char kSecondSignal[] =
     "a second signal came before the program had closed; it ends at once.";
+// The time the program gives itself to close after a signal before it ends at once; the line
+// below names it.
+inline constexpr int kCloseGraceSeconds = 3;
 inline constexpr char kCloseStalled[] =
     "the program had not closed 3 s after the signal (the display does not answer); it ends at "
     "once.";

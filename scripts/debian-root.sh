@@ -4,23 +4,30 @@
 # lintian, its reproducibility and its autopkgtest) as ./test.sh runs them, and with WEB=1 the
 # browser build and its tests; without the sanitizer and Windows runs.
 #   scripts/debian-root.sh [RELEASE]     (RELEASE: trixie unless given, e.g. forky; needs root)
+#   scripts/debian-root.sh --plan [RELEASE]   (says whether the cached root would be made anew)
 # JOBS (default: every core) sets the build's and ctest's parallelism; CTEST_ARGS, given to each
 # ctest, may choose tests (-R e2e_about); WEB=1 adds the browser build and its tests (a root of
-# its own, build/debian-root/RELEASE-web).
+# its own, build/debian-root/RELEASE-web). The archive is the machine's own Debian mirror, as its
+# apt sources name it (scripts/apt-mirror.sh); MIRROR=URL takes another.
 # The root (mmdebstrap, variant apt, with the packages of scripts/packages.sh) is cached in
 # build/debian-root/RELEASE and made anew when those lists change; each run works in an overlay
 # above it that is thrown away, so the cache stays as the archive made it. The committed tree
 # (HEAD) is cloned in; the tests run as an ordinary user, then those that need root as root.
 set -euo pipefail
+plan=false
+if [ "${1:-}" = --plan ]; then
+  plan=true
+  shift
+fi
 release="${1:-${RELEASE:-trixie}}"
 tree="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$tree"
 source scripts/packages.sh
-if [ "$(id -u)" -ne 0 ]; then
+if ! "$plan" && [ "$(id -u)" -ne 0 ]; then
   echo "scripts/debian-root.sh makes a root and mounts in it: run it as root (sudo)." >&2
   exit 1
 fi
-ensure_packages "${ROOT_PACKAGES[@]}"
+"$plan" || ensure_packages "${ROOT_PACKAGES[@]}"
 jobs="${JOBS:-$(nproc)}"
 
 # The packages of the root: the build, the package and the Linux tests, and git for the clone;
@@ -35,15 +42,28 @@ if [ "$web" = 1 ]; then
   packages+=("${WEB_PACKAGES[@]}")
   name="$release-web"
 fi
-mirror=http://deb.debian.org/debian
+mirror="${MIRROR:-$(scripts/apt-mirror.sh)}"
 base="$tree/build/debian-root"
 cache="$base/$name"
+# The cached root is the one these lists and this mirror made; any change makes it anew.
 key="$(printf '%s\n' "$release" "$mirror" "${packages[@]}" | sort -u | sha256sum | cut -c1-16)"
+current=false
+if [ -d "$cache" ] && [ "$(cat "$cache.key" 2>/dev/null)" = "$key" ]; then
+  current=true
+fi
+if "$plan"; then
+  if "$current"; then
+    echo "reuse $cache (key $key, mirror $mirror)"
+  else
+    echo "make $cache (key $key, mirror $mirror)"
+  fi
+  exit 0
+fi
 mkdir -p "$base"
 
 started=$SECONDS
-if [ "$(cat "$cache.key" 2>/dev/null)" != "$key" ]; then
-  echo "Making a $release root in $cache"
+if ! "$current"; then
+  echo "Making a $release root in $cache from $mirror"
   rm -rf "$cache" "$cache.new" "$cache.key"
   include="$(printf '%s,' "${packages[@]}")"
   # The archive here may serve a testing release whose Release file is past its Valid-Until.

@@ -27,9 +27,6 @@
 namespace qt {
 
 namespace {
-// Past this many seconds after a signal the program ends at once.
-constexpr int kCloseGraceSeconds = 3;
-
 void onSignal(int /*signal*/) {
   // Only async-signal-safe calls here: the watcher thread picks the byte up.
   const int saved = errno;
@@ -83,7 +80,7 @@ void watchSignals() {
   if (write(state.termination.closePipe[1], &byte, 1) < 0) {
     // Full: a close is already pending.
   }
-  if (first > 1 || signalsWithin(kCloseGraceSeconds * 1000) > 0) {
+  if (first > 1 || signalsWithin(ending::kCloseGraceSeconds * 1000) > 0) {
     endAtOnce(ending::kSecondSignal);
   }
   endAtOnce(ending::kCloseStalled);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """scripts/deb.sh on a copy of the tree that holds what a developer's tree holds besides the
 sources: an earlier build's packages outside build/, a note, an ignored file, a file added with
-git add but not committed. The source package holds what git tracks and nothing else, names
+git add but not committed, a tracked file deleted but not committed. The source package holds what git tracks and nothing else, names
 what it left out, and a failing build ends with a line that says why. dpkg-buildpackage here
 makes the source package only (the binary build is dist_debs'), with a stand-in for the .deb."""
 
@@ -95,6 +95,20 @@ class DebScriptTest(unittest.TestCase):
         self.assertIn("notes.txt", told[0])
         self.assertIn("out/", told[0])
         self.assertNotIn(IGNORED, told[0], "ignored files are not news")
+
+    def test_a_tracked_file_deleted_and_not_committed_stays_out(self):
+        # As a developer's tree holds one: git still tracks it, the tree no longer has it.
+        gone = "bench/bench.py"
+        os.remove(os.path.join(self.tree, gone))
+        self.assertIn(gone, git(self.tree, "ls-files").split("\n"))
+        out = os.path.join(self.tmp, "out")
+        status, err = self.deb_sh(out)
+        self.assertEqual(status, 0, err)
+        listing = subprocess.run(["tar", "-tJf", os.path.join(out, f"platonic_{self.version}"
+                                                                   ".tar.xz")],
+                                 check=True, stdout=subprocess.PIPE).stdout.decode().split("\n")
+        self.assertIn(f"platonic-{self.version}/CMakeLists.txt", listing)
+        self.assertNotIn(f"platonic-{self.version}/{gone}", listing)
 
     def test_a_clean_tree_says_nothing_of_leftovers(self):
         status, err = self.deb_sh(os.path.join(self.tmp, "out"))

@@ -229,10 +229,16 @@ class SignalTest(HostileStartCase):
 
     def test_signal_while_the_display_is_stalled(self):
         app = self.stalled()
+        sent = time.monotonic()
         app.send_signal(signal.SIGTERM)
         self.assertEqual(app.wait_exit(EXIT_WAIT), 0, app.log())
+        took = time.monotonic() - sent
         self.assertEqual(output_lines(app), [STALLED])
         self.assertEqual(app.leftovers(), [])
+        # The line's own promise: the end comes once the grace it names has passed, not before,
+        # and not a longer grace later (the bound leaves a loaded machine 4 s to schedule it).
+        self.assertGreaterEqual(took, T.CLOSE_GRACE)
+        self.assertLess(took, T.CLOSE_GRACE + 4, "the end came long after the grace")
 
     def test_second_signal_while_the_display_is_stalled(self):
         app = self.stalled()

@@ -47,6 +47,14 @@ TEST(ProgramLine, FormatsAfterThePrefix) {
             "-n)\n");
 }
 
+// The line of a close that stalled names the grace the watcher waits.
+TEST(SignalLines, StalledLineNamesTheGrace) {
+  EXPECT_NE(std::string(ending::kCloseStalled)
+                .find("had not closed " + std::to_string(ending::kCloseGraceSeconds) + " s after"),
+            std::string::npos)
+      << ending::kCloseStalled;
+}
+
 // What a handler writes with write(2) is what the stdio writer writes, for the same text.
 TEST(LineNow, SameBytesAsThroughStdio) {
   for (const char* text : {ending::kLostDisplay, ending::kSecondSignal, "50%s", ""}) {

@@ -29,7 +29,9 @@ def qt_stopped(what=None):
     return ending("Qt stopped on an error", what)
 
 
-# The ends at once after a signal, status 0.
+# The ends at once after a signal, status 0. The grace, in seconds, that STALLED names: the
+# program ends that long after the signal when it has not closed.
+CLOSE_GRACE = 3
 STALLED = (PREFIX + "the program had not closed 3 s after the signal (the display does not "
            "answer); it ends at once.")
 SECOND = PREFIX + "a second signal came before the program had closed; it ends at once."
