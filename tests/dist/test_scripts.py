@@ -185,35 +185,35 @@ class PackageListsTest(unittest.TestCase):
 class AptMirrorTest(unittest.TestCase):
     """scripts/apt-mirror.sh on sources written here, which APT_CONFIG points apt-config to."""
 
-    ONE_LINE = "deb http://mirror.example.org/debian stable main\n"
-    DEB822 = ("Types: deb deb-src\nURIs: http://school.example/debian/\nSuites: sid\n"
+    ONE_LINE = "deb http://mirror.example.org/archive stable main\n"
+    DEB822 = ("Types: deb deb-src\nURIs: http://school.example/archive/\nSuites: sid\n"
               "Components: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n")
     CASES = [
         # name, {file: text}, the mirror (None: none found)
-        ("one-line", {"sources.list": ONE_LINE}, "http://mirror.example.org/debian"),
+        ("one-line", {"sources.list": ONE_LINE}, "http://mirror.example.org/archive"),
         ("one-line with options and comments",
-         {"sources.list": "# deb http://old.example/debian stable main\n"
-                          "deb-src http://src.example/debian stable main\n"
-                          "deb [arch=amd64 signed-by=/k.gpg] https://a.example/debian/ testing main"
+         {"sources.list": "# deb http://old.example/archive stable main\n"
+                          "deb-src http://src.example/archive stable main\n"
+                          "deb [arch=amd64 signed-by=/k.gpg] https://a.example/archive/ testing main"
                           " # the mirror\n"},
-         "https://a.example/debian"),
-        ("deb822", {"sources.list.d/debian.sources": DEB822}, "http://school.example/debian"),
+         "https://a.example/archive"),
+        ("deb822", {"sources.list.d/debian.sources": DEB822}, "http://school.example/archive"),
         ("deb822 continued and disabled stanzas",
          {"sources.list.d/debian.sources":
-          "# the lab's\nTypes: deb\nURIs: http://off.example/debian\nSuites: stable\n"
-          "Enabled: no\n\nTypes: deb\nURIs:\n cdrom:[Debian]/\n http://two.example/debian\n"
+          "# the lab's\nTypes: deb\nURIs: http://off.example/archive\nSuites: stable\n"
+          "Enabled: no\n\nTypes: deb\nURIs:\n cdrom:[Debian]/\n http://two.example/archive\n"
           "Suites:\n stable-updates\n stable\nComponents: main\n"},
-         "http://two.example/debian"),
+         "http://two.example/archive"),
         ("security, updates and other vendors' archives are not the mirror",
          {"sources.list.d/debian.sources":
-          "Types: deb\nURIs: http://security.example/debian-security\n"
+          "Types: deb\nURIs: http://security.example/security\n"
           "Suites: stable-security\nComponents: main\n",
           "sources.list.d/vendor.list": "deb https://vendor.example/apt cloud-sdk-stable main\n",
           "sources.list.d/node.sources":
           "Types: deb\nURIs: https://node.example/node_20.x\nSuites: nodistro\n"
           "Components: main\n",
           "sources.list.d/z.list": ONE_LINE},
-         "http://mirror.example.org/debian"),
+         "http://mirror.example.org/archive"),
         ("disabled files are not read",
          {"sources.list.d/debian.sources.disabled": DEB822,
           "sources.list.d/old.list.save": ONE_LINE},
@@ -252,8 +252,8 @@ class AptMirrorTest(unittest.TestCase):
         codename = release.get("VERSION_CODENAME", "").strip('"')
         if release.get("ID") != "debian" or not codename:
             self.skipTest("not a Debian machine with a code name")
-        files = {"sources.list": f"deb http://own.example/debian {codename} main\n"}
-        self.assertEqual(self.mirror(files)[:2], (0, "http://own.example/debian"))
+        files = {"sources.list": f"deb http://own.example/archive {codename} main\n"}
+        self.assertEqual(self.mirror(files)[:2], (0, "http://own.example/archive"))
 
 
 class DebianRootCacheTest(unittest.TestCase):
@@ -265,7 +265,7 @@ class DebianRootCacheTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.tree)
         shutil.copytree(os.path.join(SOURCE, "scripts"), os.path.join(self.tree, "scripts"))
 
-    def plan(self, release="forky", mirror="http://m.example/debian", web=None):
+    def plan(self, release="forky", mirror="http://m.example/archive", web=None):
         env = dict(os.environ, MIRROR=mirror)
         env.pop("WEB", None)
         if web:
@@ -297,7 +297,7 @@ class DebianRootCacheTest(unittest.TestCase):
         self.cache(path, key)
         self.assertEqual(self.plan()[0], "reuse")
         # Another mirror or release, or the browser's root, is another root.
-        self.assertEqual(self.plan(mirror="http://other.example/debian")[0], "make")
+        self.assertEqual(self.plan(mirror="http://other.example/archive")[0], "make")
         self.assertEqual(self.plan(release="trixie")[0], "make")
         self.assertEqual(self.plan(web="1")[0], "make")
         self.assertEqual(self.plan()[0], "reuse")
