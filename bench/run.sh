@@ -3,7 +3,7 @@
 # window on a private Xvfb + openbox under a D-Bus session bus and prints one table.
 # Usage: bench/run.sh [--quick] [bench.py options: --help lists them]
 #        bench/run.sh --wine [--quick] [wine_bench.py options]: the Windows build under Wine
-#        bench/run.sh --web [bench/web/bench.py options]: the browser build in headless Chromium
+#        bench/run.sh --web [bench/web/bench.py options]: the browser build in each browser engine
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -11,7 +11,7 @@ source scripts/packages.sh
 export PYTHONPATH="$PWD/tests/python${PYTHONPATH:+:$PYTHONPATH}"
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" dbus-daemon
 if [ "${1:-}" = --web ]; then
-  # The browser build's page beside a bare WebGL page drawing the same frame (bench/web).
+  # The browser build's page beside a bare WebGL page of the same frame, per engine (bench/web).
   shift
   ensure_packages "${WEB_PACKAGES[@]}"
   scripts/web.sh >/dev/null

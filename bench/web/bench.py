@@ -1,25 +1,31 @@
 #!/usr/bin/python3
 """The browser build's page against a bare WebGL page drawing the same frame from the same clock
-(bench/web/floor.html), in the same headless Chromium, interleaved run by run (the order
-alternates), each run in a fresh browser with a fresh profile, both opened from file://.
+(bench/web/floor.html), in each browser engine the tests run (harness.browser.ENGINES) against
+the floor in the same engine, interleaved run by run (the order alternates), each run in a fresh
+browser with a fresh profile, both opened from file:// (copies with the benchmark's probe as
+their first script).
 
 Per run: navigation to the first frame presented (the page's own clock: performance.now() at the
-first animation frame that sees a frame counted by its hook, from the navigation's start); then,
-at the designed size (the desktop's client area, 294 x 183 CSS pixels of picture), the CPU time
-of the renderer and GPU processes over a window of page time, the ticks applied in it, and the
-memory: the JS heap (CDP Runtime.getHeapUsage), the wasm memory (the WebAssembly.Memory the
-page instantiated) and the renderer's resident set. Last, the bytes a first visit transfers:
-each page's folder served over loopback with gzip, a fresh profile, everything the server sent
-until the page has its first frame and the service worker has its files.
+first animation frame that sees a frame counted by its hook, from the navigation's start) and to
+the first draw call (not rounded to an animation frame); then, at the designed size (the
+desktop's client area, 294 x 183 CSS pixels of picture), the CPU time of all the browser's
+processes over a window of page time, the ticks and frames in it, and the memory: the wasm
+memory (the WebAssembly.Memory the page instantiated) and the resident and proportional sets of
+the browser's processes. Chromium also tells its renderer's and GPU process's share and its JS
+heap (CDP Runtime.getHeapUsage). Last, the bytes a first visit transfers in Chromium: each
+page's folder served over loopback with gzip, a fresh profile, everything the server sent until
+the page has its first frame and the service worker has its files.
 
-Usage: bench/run.sh --web [--runs N] [--seconds S] [--cpus LIST] [--web-dir DIR]
+Usage: bench/run.sh --web [--runs N] [--seconds S] [--cpus LIST] [--engines LIST] [--web-dir DIR]
 """
 
 import argparse
 import gzip
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 from harness import browser as B
@@ -31,9 +37,11 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 DESIGNED = (294, 183)  # the desktop main window's client area at its designed outer size
 
-# Run before the page's own scripts: the time of the first frame its hook counts, and the wasm
-# memories it makes.
-PROBE = """
+# The first script of each page as the benchmark opens it (a copy of the page with this script
+# put first in its head, so every engine runs it before the page's own): the time of the first
+# draw call, of the first animation frame that sees a frame counted by the page's hook, and the
+# wasm memories the page makes.
+PROBE = """<script>
 (() => {
   window.benchMemories = [];
   const keep = (result) => {
@@ -56,6 +64,13 @@ PROBE = """
     return keep(new Instance(module, imports));
   };
   WebAssembly.Instance.prototype = Instance.prototype;
+  if (typeof WebGLRenderingContext === "function") {
+    const drawArrays = WebGLRenderingContext.prototype.drawArrays;
+    WebGLRenderingContext.prototype.drawArrays = function () {
+      if (window.benchFirstDraw === undefined) window.benchFirstDraw = performance.now();
+      return drawArrays.apply(this, arguments);
+    };
+  }
   const poll = () => {
     const hook = window.platonicTest || window.floorTest;
     if (hook && hook.frames >= 1) window.benchFirstFrame = performance.now();
@@ -63,12 +78,25 @@ PROBE = """
   };
   requestAnimationFrame(poll);
 })();
+</script>
 """
 
 
-def processes_of(browser, kind):
-    """Pids of the browser's processes of a --type (renderer, gpu-process)."""
-    group = browser.service.process.pid
+def probed_copy(page, folder):
+    """A copy of the page file in `folder` with PROBE first in its head; its file:// URL."""
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    head = text.index("<head>") + len("<head>")
+    path = os.path.join(folder, os.path.basename(page))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text[:head] + "\n" + PROBE + text[head:])
+    return "file://" + path
+
+
+def processes_of(browser, kind=None):
+    """Pids of the browser's processes (its process group, less the WebDriver server): all of
+    them, or Chromium's of one --type (renderer, gpu-process)."""
+    group = browser.pid()
     found = []
     for name in os.listdir("/proc"):
         if not name.isdigit():
@@ -80,7 +108,9 @@ def processes_of(browser, kind):
                 args = f.read().replace(b"\0", b" ").split()  # Chromium rewrites its own
         except OSError:
             continue
-        if f"--type={kind}".encode() in args:
+        if not args or b"driver" in os.path.basename(args[0]).lower():
+            continue
+        if kind is None or f"--type={kind}".encode() in args:
             found.append(int(name))
     return found
 
@@ -119,14 +149,15 @@ def hook_of(kind):
     return "window.platonicTest" if kind == "page" else "window.floorTest"
 
 
-def one_run(kind, url, seconds, cpus):
-    """Opens `url` in a fresh browser; returns the run's figures."""
-    b = B.Browser(size=(DESIGNED[0], DESIGNED[1] + 30), cpus=cpus)
+def one_run(engine, kind, url, seconds, cpus):
+    """Opens `url` in a fresh browser of `engine`; returns the run's figures."""
+    b = B.Browser(size=(DESIGNED[0], DESIGNED[1] + 30), cpus=cpus, engine=engine)
+    chromium = engine == "chromium"
     try:
-        b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
-        b.driver.get(url)
+        b.open(url, wait_frame=False)
         first = wait_until(lambda: b.js("return window.benchFirstFrame || null;"), 60,
                            "the first frame")
+        first_draw = b.js("return window.benchFirstDraw;")
         # The picture at the designed size: the viewport less the page's menu bar.
         bar = b.js("const c = document.querySelector('canvas');"
                    "return c.getBoundingClientRect().y;")
@@ -134,45 +165,54 @@ def one_run(kind, url, seconds, cpus):
         b.wait_page_time(2000)
         hook = hook_of(kind)
         read = f"return [{hook}.ticks, {hook}.frames, performance.now()];"
-        renderers, gpu = processes_of(b, "renderer"), processes_of(b, "gpu-process")
+        everything = processes_of(b)
+        renderers = processes_of(b, "renderer") if chromium else []
+        gpu = processes_of(b, "gpu-process") if chromium else []
         ticks0, frames0, t0 = b.js(read)
-        cpu_r0, cpu_g0 = cpu_seconds(renderers), cpu_seconds(gpu)
+        cpu0 = [cpu_seconds(p) for p in (everything, renderers, gpu)]
         b.wait_page_time(seconds * 1000)
         ticks1, frames1, t1 = b.js(read)
-        cpu_r1, cpu_g1 = cpu_seconds(renderers), cpu_seconds(gpu)
+        cpu1 = [cpu_seconds(p) for p in (everything, renderers, gpu)]
+        per10 = [(c1 - c0) * 10 / ((t1 - t0) / 1000) for c0, c1 in zip(cpu0, cpu1)]
         span = (t1 - t0) / 1000
-        heap = b.cdp("Runtime.getHeapUsage")["usedSize"] / 2**20
         wasm = b.js("return window.benchMemories.reduce((s, m) => s + m.buffer.byteLength, 0);")
         canvas = b.js("const c = document.querySelector('canvas'); return [c.width, c.height];")
-        return {
+        rss, pss = memory_mib(everything)
+        figures = {
             "first_ms": first,
-            "cpu_renderer": (cpu_r1 - cpu_r0) * 10 / span,
-            "cpu_gpu": (cpu_g1 - cpu_g0) * 10 / span,
+            "draw_ms": first_draw,
+            "cpu_all": per10[0],
             "ticks_per_s": (ticks1 - ticks0) / span,
             "frames_per_s": (frames1 - frames0) / span,
-            "heap_mib": heap,
             "wasm_mib": wasm / 2**20,
-            "rss_mib": memory_mib(renderers)[0],
-            "pss_mib": memory_mib(renderers)[1],
-            "gpu_rss_mib": memory_mib(gpu)[0],
+            "rss_mib": rss,
+            "pss_mib": pss,
             "canvas": tuple(canvas),
         }
+        if chromium:
+            figures.update({
+                "cpu_renderer": per10[1],
+                "cpu_gpu": per10[2],
+                "heap_mib": b.cdp("Runtime.getHeapUsage")["usedSize"] / 2**20,
+                "renderer_rss_mib": memory_mib(renderers)[0],
+                "gpu_rss_mib": memory_mib(gpu)[0],
+            })
+        return figures
     finally:
         b.quit()
 
 
 def first_visit_bytes(source, kind):
-    """Bytes (gzip-compressed bodies) the server sends a first visit, up to the first frame and
-    a ready service worker, and what it sent them for."""
+    """Bytes (gzip-compressed bodies) the server sends a first visit in Chromium, up to the first
+    frame and a ready service worker, and what it sent them for."""
     source.start()
-    b = B.Browser()
+    b = B.Browser(engine="chromium")
     try:
-        b.driver.get(source.url)
+        b.open(source.url, wait_frame=False)
         wait_until(lambda: b.js(f"return {hook_of(kind)} && {hook_of(kind)}.frames >= 1;"), 60,
                    "the first frame")
         if kind == "page":
-            b.driver.set_script_timeout(60)
-            b.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+            b.js_async("""const done = arguments[arguments.length - 1];
                 navigator.serviceWorker.ready.then(() => done(true), () => done(false));""")
         # Whatever else follows at once (icons, precaching) counts too.
         count = -1
@@ -204,62 +244,102 @@ def median(values):
     return statistics.median(values)
 
 
+# The rows of an engine's table: label, key; the ones only Chromium tells are marked.
+ROWS = [("navigation to first frame (ms)", "first_ms"),
+        ("navigation to first draw call (ms)", "draw_ms"),
+        ("browser CPU per 10 s, all its processes (s)", "cpu_all"),
+        ("renderer CPU per 10 s (s)", "cpu_renderer"),
+        ("GPU process CPU per 10 s (s)", "cpu_gpu"),
+        ("ticks applied per s", "ticks_per_s"),
+        ("frames presented per s", "frames_per_s"),
+        ("JS heap used (MiB)", "heap_mib"),
+        ("wasm memory (MiB)", "wasm_mib"),
+        ("browser RSS, all its processes (MiB)", "rss_mib"),
+        ("browser PSS, all its processes (MiB)", "pss_mib"),
+        ("renderer RSS (MiB)", "renderer_rss_mib"),
+        ("GPU process RSS (MiB)", "gpu_rss_mib")]
+
+
+def engine_version(engine):
+    import importlib
+    module = importlib.import_module(f"harness.{B.ENGINES[engine].module}")
+    return getattr(module, "version", lambda: "?")()
+
+
+def run_engine(engine, urls, args, cpus):
+    """The page and the floor in `engine`, interleaved; the runs' figures of each."""
+    results = {"page": [], "floor": []}
+    one_run(engine, "page", urls["page"], 1, cpus)  # warm-up: the disk cache of its files
+    for i in range(args.runs):
+        order = ["page", "floor"] if i % 2 == 0 else ["floor", "page"]
+        for kind in order:
+            r = one_run(engine, kind, urls[kind], args.seconds, cpus)
+            results[kind].append(r)
+            print(f"{engine} run {i + 1} {kind}: " + ", ".join(
+                f"{k} {v:.2f}" if isinstance(v, float) else f"{k} {v}"
+                for k, v in r.items()), file=sys.stderr)
+    return results
+
+
+def print_table(engine, results, args):
+    canvas = results["page"][0]["canvas"]
+    print(f"{B.ENGINES[engine].title} {engine_version(engine)}; {args.runs} runs each, "
+          f"interleaved; medians; picture {canvas[0]}x{canvas[1]} device pixels; CPUs "
+          f"{args.cpus or 'any'}; CPU window {args.seconds:g} s of page time")
+    print()
+    # Each run of the page is paired with the floor's run beside it (the same moment of a
+    # machine whose load changes): the median of those ratios is the steadier one.
+    print("| measure | page | floor | page / floor | median of run ratios |")
+    print("|---|---:|---:|---:|---:|")
+    for label, key in ROWS:
+        if key not in results["page"][0]:
+            continue
+        p = median([r[key] for r in results["page"]])
+        f = median([r[key] for r in results["floor"]])
+        ratio = f"{p / f:.2f}" if f else "-"
+        pairs = [a[key] / b[key] for a, b in zip(results["page"], results["floor"]) if b[key]]
+        paired = f"{median(pairs):.2f}" if pairs else "-"
+        print(f"| {label} | {p:.2f} | {f:.2f} | {ratio} | {paired} |")
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=5, help="runs of each page (default 5)")
     parser.add_argument("--seconds", type=float, default=10, help="CPU window (default 10)")
     parser.add_argument("--cpus", default="2,3", help="CPUs the browsers run on ('' for any)")
+    parser.add_argument("--engines", default=",".join(B.ENGINES),
+                        help=f"engines, in this order (default {','.join(B.ENGINES)})")
     parser.add_argument("--web-dir", default=os.path.join(ROOT, "build", "web"))
     args = parser.parse_args()
     cpus = {int(c) for c in args.cpus.split(",") if c} or None
     page_file = os.path.join(args.web_dir, "platonic.html")
-    urls = {"page": "file://" + page_file, "floor": "file://" + os.path.join(HERE, "floor.html")}
+    copies = tempfile.mkdtemp(prefix="platonic-bench-")
+    urls = {"page": probed_copy(page_file, copies),
+            "floor": probed_copy(os.path.join(HERE, "floor.html"), copies)}
 
-    results = {"page": [], "floor": []}
-    one_run("page", urls["page"], 1, cpus)  # warm-up: the disk cache of the browser's files
-    for i in range(args.runs):
-        order = ["page", "floor"] if i % 2 == 0 else ["floor", "page"]
-        for kind in order:
-            r = one_run(kind, urls[kind], args.seconds, cpus)
-            results[kind].append(r)
-            print(f"run {i + 1} {kind}: " + ", ".join(
-                f"{k} {v:.2f}" if isinstance(v, float) else f"{k} {v}" for k, v in r.items()),
-                file=sys.stderr)
+    tables, missing = {}, {}
+    try:
+        for engine in [e for e in args.engines.split(",") if e]:
+            try:
+                tables[engine] = run_engine(engine, urls, args, cpus)
+            except FileNotFoundError as error:  # the engine is not installed
+                missing[engine] = str(error)
+    finally:
+        shutil.rmtree(copies, ignore_errors=True)
 
     page_bytes, page_sent = first_visit_bytes(B.ServedPage(args.web_dir, gzip=True), "page")
     floor_bytes, _ = first_visit_bytes(FolderPage(HERE, "floor.html"), "floor")
     with open(page_file, "rb") as f:
         single = len(gzip.compress(f.read(), 9, mtime=0))
 
-    rows = [("navigation to first frame (ms)", "first_ms"),
-            ("renderer CPU per 10 s (s)", "cpu_renderer"),
-            ("GPU process CPU per 10 s (s)", "cpu_gpu"),
-            ("ticks applied per s", "ticks_per_s"),
-            ("frames presented per s", "frames_per_s"),
-            ("JS heap used (MiB)", "heap_mib"),
-            ("wasm memory (MiB)", "wasm_mib"),
-            ("renderer RSS (MiB)", "rss_mib"),
-            ("renderer PSS (MiB)", "pss_mib"),
-            ("GPU process RSS (MiB)", "gpu_rss_mib")]
-    canvas = results["page"][0]["canvas"]
-    print(f"Chromium {B.chromium_version()}, headless, SwiftShader; {args.runs} runs each, "
-          f"interleaved; medians; picture {canvas[0]}x{canvas[1]} device pixels; CPUs "
-          f"{args.cpus or 'any'}; CPU window {args.seconds:g} s of page time")
-    print()
-    print("| measure | page | floor | page / floor |")
-    print("|---|---:|---:|---:|")
-    for label, key in rows:
-        p = median([r[key] for r in results["page"]])
-        f = median([r[key] for r in results["floor"]])
-        ratio = f"{p / f:.2f}" if f else "-"
-        print(f"| {label} | {p:.2f} | {f:.2f} | {ratio} |")
-    memory = {k: median([r["heap_mib"] + r["wasm_mib"] + r["rss_mib"] for r in results[k]])
-              for k in results}
-    print(f"| memory: heap + wasm + renderer RSS (MiB) | {memory['page']:.1f} | "
-          f"{memory['floor']:.1f} | {memory['page'] / memory['floor']:.2f} |")
-    print(f"| first visit, served with gzip (KB) | {page_bytes / 1000:.1f} | "
-          f"{floor_bytes / 1000:.1f} | {page_bytes / floor_bytes:.2f} |")
-    print()
+    for engine, results in tables.items():
+        print_table(engine, results, args)
+    for engine, why in missing.items():
+        print(f"{engine}: not measured ({why})")
+        print()
+    print(f"first visit in Chromium, served with gzip: page {page_bytes / 1000:.1f} KB, "
+          f"floor {floor_bytes / 1000:.1f} KB")
     print(f"platonic.html gzip -9: {single / 1000:.1f} KB (goal: under 200 KB)")
     print("first visit of the served folder: " + ", ".join(f"{p} {n}" for p, n in page_sent))
 
