@@ -56,9 +56,31 @@ enum class TPosition { poDesigned, poScreenCenter };
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 
+// The virtual-key codes the program and the layers name: what a form's OnKeyDown receives (a
+// letter or a digit is its character, 'A'..'Z', '0'..'9').
 #ifndef _WIN32  // windows.h defines these, with the same values
+constexpr WORD VK_BACK = 0x08;
+constexpr WORD VK_TAB = 0x09;
+constexpr WORD VK_RETURN = 0x0D;
+constexpr WORD VK_SHIFT = 0x10;
+constexpr WORD VK_CONTROL = 0x11;
+constexpr WORD VK_MENU = 0x12;  // Alt
+constexpr WORD VK_PAUSE = 0x13;
 constexpr WORD VK_ESCAPE = 0x1B;
+constexpr WORD VK_SPACE = 0x20;
+constexpr WORD VK_PRIOR = 0x21;  // Page Up
+constexpr WORD VK_NEXT = 0x22;   // Page Down
+constexpr WORD VK_END = 0x23;
+constexpr WORD VK_HOME = 0x24;
+constexpr WORD VK_LEFT = 0x25;
+constexpr WORD VK_UP = 0x26;
+constexpr WORD VK_RIGHT = 0x27;
+constexpr WORD VK_DOWN = 0x28;
+constexpr WORD VK_INSERT = 0x2D;
+constexpr WORD VK_DELETE = 0x2E;
+constexpr WORD VK_F1 = 0x70;  // F2..F24 follow it
 constexpr WORD VK_F10 = 0x79;
+constexpr WORD VK_F24 = 0x87;
 #endif
 
 class TMenuItem : public TObject {

@@ -20,27 +20,30 @@ constexpr KeyRun one(Qt::Key key, WORD code) { return {key, key, code}; }
 constexpr std::array kKeyMap{
     KeyRun{Qt::Key_A, Qt::Key_Z, 'A'},
     KeyRun{Qt::Key_0, Qt::Key_9, '0'},
-    KeyRun{Qt::Key_F1, Qt::Key_F24, 0x70},
+    KeyRun{Qt::Key_F1, Qt::Key_F24, VK_F1},
     one(Qt::Key_Escape, VK_ESCAPE),
-    one(Qt::Key_Backspace, 0x08),
-    one(Qt::Key_Tab, 0x09),
-    one(Qt::Key_Backtab, 0x09),
-    one(Qt::Key_Return, 0x0D),
-    one(Qt::Key_Enter, 0x0D),
-    one(Qt::Key_Shift, 0x10),
-    one(Qt::Key_Control, 0x11),
-    one(Qt::Key_Alt, 0x12),
-    one(Qt::Key_Pause, 0x13),
-    one(Qt::Key_Space, 0x20),
-    one(Qt::Key_PageUp, 0x21),
-    one(Qt::Key_PageDown, 0x22),
-    one(Qt::Key_End, 0x23),
-    one(Qt::Key_Home, 0x24),
-    KeyRun{Qt::Key_Left, Qt::Key_Down, 0x25},  // left, up, right, down
-    one(Qt::Key_Insert, 0x2D),
-    one(Qt::Key_Delete, 0x2E),
+    one(Qt::Key_Backspace, VK_BACK),
+    one(Qt::Key_Tab, VK_TAB),
+    one(Qt::Key_Backtab, VK_TAB),
+    one(Qt::Key_Return, VK_RETURN),
+    one(Qt::Key_Enter, VK_RETURN),
+    one(Qt::Key_Shift, VK_SHIFT),
+    one(Qt::Key_Control, VK_CONTROL),
+    one(Qt::Key_Alt, VK_MENU),
+    one(Qt::Key_Pause, VK_PAUSE),
+    one(Qt::Key_Space, VK_SPACE),
+    one(Qt::Key_PageUp, VK_PRIOR),
+    one(Qt::Key_PageDown, VK_NEXT),
+    one(Qt::Key_End, VK_END),
+    one(Qt::Key_Home, VK_HOME),
+    KeyRun{Qt::Key_Left, Qt::Key_Down, VK_LEFT},  // left, up, right, down
+    one(Qt::Key_Insert, VK_INSERT),
+    one(Qt::Key_Delete, VK_DELETE),
 };
-static_assert(0x70 + (Qt::Key_F10 - Qt::Key_F1) == VK_F10);
+// The runs hold where both sides count in the same order.
+static_assert(VK_F1 + (Qt::Key_F10 - Qt::Key_F1) == VK_F10);
+static_assert(VK_F1 + (Qt::Key_F24 - Qt::Key_F1) == VK_F24);
+static_assert(VK_LEFT + (Qt::Key_Down - Qt::Key_Left) == VK_DOWN);
 
 }  // namespace
 

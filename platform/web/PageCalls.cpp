@@ -5,8 +5,10 @@
 #include <emscripten.h>
 
 #ifdef EM_JS_DEPS
-// Newer runtimes include their helpers only when asked; older ones always have them.
-EM_JS_DEPS(platonic_page_calls, "$UTF8ToString");
+// Newer runtimes include their helpers only when asked; older ones always have them. The page's
+// scripts use the stack's and the strings' helpers to hand a key's names to the layer.
+EM_JS_DEPS(platonic_page_calls,
+           "$UTF8ToString,$stringToUTF8,$lengthBytesUTF8,$stackSave,$stackRestore,$stackAlloc");
 #endif
 
 // clang-format off

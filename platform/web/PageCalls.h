@@ -53,8 +53,9 @@ void platonic_frame();
 void platonic_client_resized(TForm* form, int width, int height);
 // A menu item chosen.
 void platonic_menu_command(TMenuItem* item);
-// A key pressed while the form (not the menu bar) has the focus: its virtual-key code.
-void platonic_key_down(TForm* form, int keyCode, bool shift, bool alt, bool ctrl);
+// A key pressed while the form (not the menu bar) has the focus: the event's key and code.
+void platonic_key_down(TForm* form, const char* key, const char* code, bool shift, bool alt,
+                       bool ctrl);
 // The focus or a click went into the form's part of the page.
 void platonic_form_activated(TForm* form);
 // A dialog's close button.

@@ -1,6 +1,7 @@
 // TForm and TApplication in a web page: the main form is the page (its menu bar and the picture),
 // every other form a <dialog>; the message loop is the page's event handlers and one
 // requestAnimationFrame loop, and Run waits, suspended, until the main form closes.
+#include "KeyMap.h"
 #include "PageCalls.h"
 #include "WebLayer.h"
 
@@ -167,13 +168,14 @@ EMSCRIPTEN_KEEPALIVE void platonic_menu_command(TMenuItem* item) {
   item->Click();
 }
 
-// A key pressed while the form (not its menu bar) has the focus; modifiers as the page saw them.
-EMSCRIPTEN_KEEPALIVE void platonic_key_down(TForm* form, int keyCode, bool shift, bool alt,
-                                            bool ctrl) {
+// A key pressed while the form (not its menu bar) has the focus, by its DOM names (KeyMap.h);
+// modifiers as the page saw them.
+EMSCRIPTEN_KEEPALIVE void platonic_key_down(TForm* form, const char* domKey, const char* domCode,
+                                            bool shift, bool alt, bool ctrl) {
   if (!loopRunning || !form->OnKeyDown) {
     return;
   }
-  WORD key = static_cast<WORD>(keyCode);
+  WORD key = web::VirtualKeyOf(domKey, domCode);
   const TShiftState state = (shift ? ssShift : 0U) | (alt ? ssAlt : 0U) | (ctrl ? ssCtrl : 0U);
   form->OnKeyDown(form, key, state);
 }

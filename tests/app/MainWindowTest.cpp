@@ -67,14 +67,7 @@ TEST_F(MainWindowDestroy, ReleasesRenderingContextThenDcThenStopsClock) {
   EXPECT_FALSE(fake::LastTimer().running);
 }
 
-// Virtual-key codes of the other keys tried, as the platform layer hands them to the handler.
-constexpr WORD kReturn = 0x0D;
-constexpr WORD kSpace = 0x20;
-constexpr WORD kLeft = 0x25;
-constexpr WORD kUp = 0x26;
-constexpr WORD kRight = 0x27;
-constexpr WORD kDown = 0x28;
-constexpr WORD kF1 = 0x70;
+// The contract's codes are the Win32 ones the handlers compare with.
 static_assert(VK_ESCAPE == 27);
 
 struct KeyCase {
@@ -98,13 +91,13 @@ std::string keyCaseName(const testing::TestParamInfo<KeyCase>& info) {
   }
   switch (c.key) {
   case VK_ESCAPE: return name + "Escape";
-  case kReturn: return name + "Return";
-  case kSpace: return name + "Space";
-  case kLeft: return name + "Left";
-  case kUp: return name + "Up";
-  case kRight: return name + "Right";
-  case kDown: return name + "Down";
-  case kF1: return name + "F1";
+  case VK_RETURN: return name + "Return";
+  case VK_SPACE: return name + "Space";
+  case VK_LEFT: return name + "Left";
+  case VK_UP: return name + "Up";
+  case VK_RIGHT: return name + "Right";
+  case VK_DOWN: return name + "Down";
+  case VK_F1: return name + "F1";
   default: break;
   }
   if ((c.key >= 'A' && c.key <= 'Z') || (c.key >= '0' && c.key <= '9')) {
@@ -121,17 +114,17 @@ const KeyCase kKeys[] = {
     {VK_ESCAPE, ssCtrl, true},
     {VK_ESCAPE, ssAlt, true},
     {VK_ESCAPE, ssShift | ssCtrl | ssAlt, true},
-    {kLeft, 0, false},
-    {kUp, ssShift, false},
-    {kRight, ssCtrl, false},
-    {kDown, 0, false},
+    {VK_LEFT, 0, false},
+    {VK_UP, ssShift, false},
+    {VK_RIGHT, ssCtrl, false},
+    {VK_DOWN, 0, false},
     {'A', 0, false},
     {'Q', ssCtrl, false},
     {'0', 0, false},
     {'7', ssAlt, false},
-    {kReturn, 0, false},
-    {kSpace, 0, false},
-    {kF1, 0, false},
+    {VK_RETURN, 0, false},
+    {VK_SPACE, 0, false},
+    {VK_F1, 0, false},
     {VK_ESCAPE - 1, 0, false},
     {VK_ESCAPE + 1, 0, false},
     {VK_ESCAPE + 256, 0, false},  // Escape's code in the low byte only

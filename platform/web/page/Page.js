@@ -83,13 +83,32 @@ var PlatonicPage = (function () {
     call(Module['_platonic_form_activated'], form);
   });
 
-  // The menu bar takes its own keys first (MenuBar.js); the rest go to the focused form.
+  // Strings for one call into the program: each on the runtime's stack as UTF-8, their addresses
+  // handed to `use`, and gone again after it.
+  function withStrings(strings, use) {
+    var top = stackSave();
+    try {
+      return use.apply(null, strings.map(function (text) {
+        var size = lengthBytesUTF8(text) + 1;
+        var at = stackAlloc(size);
+        stringToUTF8(text, at, size);
+        return at;
+      }));
+    } finally {
+      stackRestore(top);
+    }
+  }
+
+  // The menu bar takes its own keys first (MenuBar.js); the rest go to the focused form, by
+  // their DOM names, which the layer maps to key codes (platform/web/KeyMap.cpp).
   document.addEventListener('keydown', function (e) {
-    if (state.halted || page.menuBarKeyDown(e)) {
+    if (state.halted || page.menuBarKeyDown(e) || !state.ready) {
       return;
     }
-    call(Module['_platonic_key_down'], page.formOf(e.target), e.keyCode, e.shiftKey, e.altKey,
-         e.ctrlKey);
+    var form = page.formOf(e.target);
+    withStrings([e.key || '', e.code || ''], function (key, code) {
+      call(Module['_platonic_key_down'], form, key, code, e.shiftKey, e.altKey, e.ctrlKey);
+    });
   });
 
   // ---- the picture: its accessible text, its size in device pixels, its context ----
