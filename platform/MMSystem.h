@@ -1,6 +1,6 @@
 // The periodic multimedia timer: a callback every `uDelay` ms on a thread of the timer's own.
 // On Windows it is winmm's; elsewhere platform/posix/MMSystem.cpp implements it over std::thread,
-// and in a web page platform/web/WebTimer.cpp runs the same schedule in animation frames, on the
+// and in a web page platform/web/MMSystem.cpp runs the same schedule in animation frames, on the
 // page's one thread (there every call below is made and answered on that thread).
 #pragma once
 

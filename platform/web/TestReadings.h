@@ -4,7 +4,7 @@
 
 namespace web {
 
-// Ticks run since start, over every timer (WebTimer.cpp).
+// Ticks run since start, over every timer (MMSystem.cpp).
 unsigned long TicksRun();
 // Frames presented since start, and whether the picture's context is lost now (WebContext.cpp).
 unsigned long FramesPresented();

@@ -10,7 +10,7 @@ set_source_files_properties(shapes/Shapes.cpp PROPERTIES COMPILE_OPTIONS -fno-in
 # Objects, not an archive: PageCalls.cpp defines no symbol the others name (its calls are the
 # page's imports), so an archive would leave it, and the calls' JavaScript, out of the link.
 add_library(platform_web OBJECT platform/web/PageCalls.cpp platform/web/WebForms.cpp
-  platform/web/WebTimer.cpp platform/web/WebContext.cpp platform/web/WebAccessibility.cpp
+  platform/web/MMSystem.cpp platform/web/WebContext.cpp platform/web/Accessibility.cpp
   platform/web/WebGlPresenter.cpp)
 target_include_directories(platform_web PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform_web PUBLIC platform_web_keys platform_common gl11_calls

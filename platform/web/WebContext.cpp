@@ -1,9 +1,9 @@
 // The device and rendering contexts over the page's canvas: one WebGL 1 context, the GL 1.x
 // layer's presenter drawing each frame on SwapBuffers, and the context's loss and restoration.
+#include "FormImpl.h"
 #include "PageCalls.h"
 #include "TestReadings.h"
 #include "WebGlPresenter.h"
-#include "WebLayer.h"
 #include "gl11/Gl.h"
 
 #include <emscripten.h>

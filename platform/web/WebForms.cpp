@@ -1,9 +1,9 @@
 // TForm and TApplication in a web page: the main form is the page (its menu bar and the picture),
 // every other form a <dialog>; the message loop is the page's event handlers and one
 // requestAnimationFrame loop, and Run waits, suspended, until the main form closes.
+#include "FormImpl.h"
 #include "KeyMap.h"
 #include "PageCalls.h"
-#include "WebLayer.h"
 
 #include "platform/common/Mnemonics.h"
 
@@ -195,8 +195,10 @@ EMSCRIPTEN_KEEPALIVE void platonic_form_close(TForm* form) {
 }
 
 EMSCRIPTEN_KEEPALIVE void platonic_visibility(bool hidden) {
-  web::PauseClock(hidden);
-  if (!hidden) {
+  if (hidden) {
+    web::PauseClock();
+  } else {
+    web::ResumeClock();
     web::RequestFrame();
   }
 }

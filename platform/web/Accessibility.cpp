@@ -1,7 +1,7 @@
 // The picture's role, name and description as the page's ARIA attributes on the canvas; a
 // change after the first is announced, politely, through the page's live region.
+#include "FormImpl.h"
 #include "PageCalls.h"
-#include "WebLayer.h"
 
 #include "platform/OleAcc.h"
 

@@ -1,7 +1,7 @@
 // The multimedia timer's calls in the page: one FrameClock on the page's monotonic clock
 // (performance.now(), which steady_clock reads here), its ticks run in the animation frames.
+#include "FormImpl.h"
 #include "TestReadings.h"
-#include "WebLayer.h"
 
 #include "platform/MMSystem.h"
 #include "platform/common/FrameClock.h"
@@ -41,13 +41,9 @@ bool RunDueTicks() {
   return frameClock.running() && !frameClock.paused();
 }
 
-void PauseClock(bool hidden) {
-  if (hidden) {
-    frameClock.pause(FrameClock::Clock::now());
-  } else {
-    frameClock.resume(FrameClock::Clock::now());
-  }
-}
+void PauseClock() { frameClock.pause(FrameClock::Clock::now()); }
+
+void ResumeClock() { frameClock.resume(FrameClock::Clock::now()); }
 
 unsigned long TicksRun() { return ticksRun; }
 

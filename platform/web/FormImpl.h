@@ -1,5 +1,6 @@
-// What the browser layer's files share: the handles behind HWND and HDC, the per-form state,
-// and the calls between them (the frame loop, the clock, the context, the page's script).
+// What a browser form keeps (TForm::Impl) and the handles behind its HWND and HDC, and the
+// layer's calls between its files (the frame loop, the clock, the context). The layer's other
+// state lives in the file that owns it. Private to platform/web.
 #pragma once
 
 #include "platform/Forms.h"
@@ -37,11 +38,12 @@ namespace web {
 // Asks for one call of the frame loop at the next animation frame; requests merge.
 void RequestFrame();
 
-// ---- the clock (WebTimer.cpp) ----
+// ---- the clock (MMSystem.cpp) ----
 // Runs every tick due by now; returns whether a timer still runs (and wants the next frame).
 bool RunDueTicks();
 // A hidden page stops the clock; shown again, it goes on from where it stopped.
-void PauseClock(bool hidden);
+void PauseClock();
+void ResumeClock();
 
 // ---- the rendering context (WebContext.cpp) ----
 // Whether a context draws now: made, current and not lost.
