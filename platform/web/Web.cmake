@@ -13,7 +13,7 @@ add_library(platform_web OBJECT platform/web/PageCalls.cpp platform/web/WebForms
   platform/web/MMSystem.cpp platform/web/WebContext.cpp platform/web/Accessibility.cpp
   platform/web/WebGlPresenter.cpp)
 target_include_directories(platform_web PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(platform_web PUBLIC platform_web_keys platform_common gl11_calls
+target_link_libraries(platform_web PUBLIC platform_web_values platform_common gl11_calls
   platform_frame_clock)
 
 # What the page's script calls in the program.

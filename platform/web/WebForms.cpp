@@ -4,14 +4,13 @@
 #include "FormImpl.h"
 #include "KeyMap.h"
 #include "PageCalls.h"
+#include "WebValues.h"
 
 #include "platform/common/Mnemonics.h"
 
 #include <emscripten.h>
 
-#include <array>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,30 +19,6 @@ namespace {
 bool loopRunning = false;
 bool framePending = false;
 bool repaintPending = false;
-
-// 0x00BBGGRR as CSS; system colours (only the button face is used) as the desktop's grey.
-std::string cssColour(TColor colour) {
-  if (IsSystemColor(colour)) {
-    return "#f0f0f0";
-  }
-  std::array<char, 8> text{};
-  std::snprintf(text.data(), text.size(), "#%02x%02x%02x", colour & 0xFFU, (colour >> 8U) & 0xFFU,
-                (colour >> 16U) & 0xFFU);
-  return text.data();
-}
-
-// A designed face as a CSS font: the face, then the metric-compatible stand-ins that draw Arial
-// (and MS Sans Serif, which the desktop layers give the same), then any sans-serif face; its
-// height in CSS pixels, designed at 96 dpi.
-std::string cssFont(const TFont& font) {
-  std::string families = "\"" + font.Name + "\"";
-  if (font.Name == "MS Sans Serif") {
-    families += ", \"Microsoft Sans Serif\", Arial";
-  }
-  families += ", \"Liberation Sans\", Arimo, sans-serif";
-  const int px = font.Height < 0 ? -font.Height : font.Height;
-  return std::string(font.Italic ? "italic " : "") + std::to_string(px) + "px " + families;
-}
 
 std::vector<int> mnemonicsOf(const std::vector<TMenuItem*>& items) {
   std::vector<std::string> captions;
@@ -91,14 +66,15 @@ void buildPage(TForm& form) {
   TForm::Impl& impl = form.impl();
   impl.main = Application.IsMainForm(&form);
   if (impl.main) {
-    pageSetTitle(form.Caption.c_str(), cssColour(form.Color).c_str(), cssFont(form.Font).c_str());
+    pageSetTitle(form.Caption.c_str(), web::CssColour(form.Color).c_str(),
+                 web::CssFont(form.Font).c_str());
     if (form.Menu != nullptr) {
       buildMenuBar(*form.Menu);
     }
   } else {
     impl.dialog =
         pageAddDialog(&form, form.Caption.c_str(), form.Left, form.Top, form.Width, form.Height,
-                      cssColour(form.Color).c_str(), cssFont(form.Font).c_str());
+                      web::CssColour(form.Color).c_str(), web::CssFont(form.Font).c_str());
     for (const TControl* control : form.Controls) {
       if (const auto* memo = dynamic_cast<const TMemo*>(control)) {
         std::string lines;
@@ -106,8 +82,8 @@ void buildPage(TForm& form) {
           lines += line + "\n";
         }
         pageAddMemo(impl.dialog, memo->Left, memo->Top, memo->Width, memo->Height,
-                    cssColour(memo->Color).c_str(), cssFont(memo->Font).c_str(),
-                    cssColour(memo->Font.Color).c_str(), lines.c_str());
+                    web::CssColour(memo->Color).c_str(), web::CssFont(memo->Font).c_str(),
+                    web::CssColour(memo->Font.Color).c_str(), lines.c_str());
       }
     }
   }

@@ -2,19 +2,13 @@
 // made to match them).
 #include "Typefaces.h"
 
+#include "platform/common/StandIns.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // An installed family's name without the foundry the toolkit may add ("Nimbus Sans [urw]").
 std::string_view withoutFoundry(std::string_view family) {
@@ -25,26 +19,8 @@ std::string_view withoutFoundry(std::string_view family) {
 
 bool isInstalled(std::string_view family, const std::vector<std::string>& installed) {
   return std::any_of(installed.begin(), installed.end(), [family](const std::string& name) {
-    return sameName(withoutFoundry(name), family);
+    return SameFamilyName(withoutFoundry(name), family);
   });
-}
-
-// Families made with the designed face's metrics, most wanted first. "MS Sans Serif" has no
-// clone; the program's other text takes the same family as the About text.
-struct StandIns {
-  std::string_view face;
-  std::array<std::string_view, 2> families;
-  bool sansSerif;
-};
-constexpr std::array kStandIns{
-    StandIns{"Arial", {"Liberation Sans", "Arimo"}, true},
-    StandIns{"MS Sans Serif", {"Liberation Sans", "Arimo"}, true},
-};
-
-const StandIns* standInsOf(std::string_view face) {
-  const auto* row = std::find_if(kStandIns.begin(), kStandIns.end(),
-                                 [face](const StandIns& r) { return sameName(r.face, face); });
-  return row != kStandIns.end() ? row : nullptr;
 }
 
 constexpr double kArialUnitsPerEm = 2048;
@@ -123,7 +99,7 @@ TypefaceChoice ChooseTypeface(std::string_view face, const std::vector<std::stri
   if (isInstalled(face, installed)) {
     return {std::string(face), true};
   }
-  if (const StandIns* row = standInsOf(face)) {
+  if (const StandIns* row = StandInsOf(face)) {
     for (const std::string_view family : row->families) {
       if (isInstalled(family, installed)) {
         return {std::string(family), true};
@@ -134,19 +110,19 @@ TypefaceChoice ChooseTypeface(std::string_view face, const std::vector<std::stri
 }
 
 bool IsSansSerifFace(std::string_view face) {
-  const StandIns* row = standInsOf(face);
+  const StandIns* row = StandInsOf(face);
   return row != nullptr && row->sansSerif;
 }
 
 std::optional<double> DesignedLineSpacing(std::string_view face) {
-  if (!sameName(face, "Arial")) {
+  if (!SameFamilyName(face, "Arial")) {
     return std::nullopt;
   }
   return kArialLineSpacing / kArialUnitsPerEm;
 }
 
 std::optional<double> DesignedAdvance(std::string_view face, char32_t c, bool italic) {
-  if (!sameName(face, "Arial")) {
+  if (!SameFamilyName(face, "Arial")) {
     return std::nullopt;
   }
   const auto* it = std::lower_bound(kArialAdvances.begin(), kArialAdvances.end(), c,

@@ -15,10 +15,10 @@ struct TypefaceChoice {
   bool designedMetrics = false;
 };
 
-// The face itself when it is installed, else its first installed metric-compatible stand-in,
-// else the face with designedMetrics false. Names compare without case; an installed family
-// may carry its foundry in brackets ("Nimbus Sans [urw]"). Only clones with the same widths
-// stand in: a narrow or condensed family of a similar design never does.
+// The face itself when it is installed, else its first installed stand-in
+// (platform/common/StandIns.h), else the face with designedMetrics false. Names compare without
+// case; an installed family may carry its foundry in brackets ("Nimbus Sans [urw]"). Only clones
+// with the same widths stand in: a narrow or condensed family of a similar design never does.
 TypefaceChoice ChooseTypeface(std::string_view face, const std::vector<std::string>& installed);
 
 // Whether the face is a sans-serif design (the system's fallback should be one too).

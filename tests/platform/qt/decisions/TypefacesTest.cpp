@@ -38,6 +38,17 @@ const Case kCases[] = {
      {"Liberation Mono", "Liberation Sans"},
      "Liberation Sans",
      true},
+    // The menu face on a machine with Windows' fonts but not the bitmap face itself.
+    {"MenuFaceTakesItsOutlineSuccessor",
+     "MS Sans Serif",
+     {"Liberation Sans", "Arial", "Microsoft Sans Serif"},
+     "Microsoft Sans Serif",
+     true},
+    {"MenuFaceTakesArialBeforeItsClones",
+     "MS Sans Serif",
+     {"Liberation Sans", "Arial"},
+     "Arial",
+     true},
     // Families of a similar design but other widths never stand in.
     {"NoCondensedOrNarrowStandIn",
      "Arial",
