@@ -100,9 +100,10 @@ as_user() {
   setpriv --reuid=builder --regid=builder --init-groups \
     env HOME=/home/builder USER=builder LOGNAME=builder "$@"
 }
-# The tests that passed are counted, not listed; those that skipped say why.
+# The tests that passed are counted, not listed; those that skipped inside a file say why, and
+# a skipped test fails the run (scripts/ctest.sh), as in ./test.sh.
 tests() {
-  ctest --test-dir build/test --output-on-failure --timeout 300 "$@" |
+  scripts/ctest.sh --test-dir build/test --output-on-failure --timeout 300 "$@" |
     grep -Ev "^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed "
   local status=${PIPESTATUS[0]}
   grep -h " \.\.\. skipped " build/test/Testing/Temporary/LastTest.log || true
@@ -128,7 +129,9 @@ as_user bash -euo pipefail -c '
   fi
   echo "Built, with $(grep -c "warning:" build/test/build.log) compiler warnings"
   grep -A3 "warning:" build/test/build.log || true
-  tests -j"$JOBS" -LE web $CTEST_ARGS
+  # All but the browser tests (web_*), which run as root below; the C++ tests of the browser
+  # layer (label web too) need no browser and run here.
+  tests -j"$JOBS" -E "^web_" $CTEST_ARGS
 ' || status=1
 cd /home/builder/platonic
 # Chromium's sandbox needs a user namespace, which the kernel refuses to a chrooted process: the

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """scripts/deb.sh on a copy of the tree that holds what a developer's tree holds besides the
 sources: an earlier build's packages outside build/, a note, an ignored file, a file added with
-git add but not committed, a tracked file deleted but not committed. The source package holds what git tracks and nothing else, names
-what it left out, and a failing build ends with a line that says why. dpkg-buildpackage here
-makes the source package only (the binary build is dist_debs'), with a stand-in for the .deb."""
+git add but not committed, a tracked file deleted but not committed. The source package holds
+what git tracks and nothing else, names what it left out, and a failing build ends with a line
+that says why. dpkg-buildpackage here makes the source package only (the binary build is
+dist_debs'), with a stand-in for the .deb."""
 
 import os
 import shutil

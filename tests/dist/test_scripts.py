@@ -24,6 +24,7 @@ LISTS = ("SOURCE_PACKAGES", "BUILD_PACKAGES", "PACKAGE_PACKAGES", "TEST_PACKAGES
 # The parts that need the packages of one list beside the Linux tests', and that list: a root
 # made without it (scripts/debian-root.sh without WEB=1) does not run them, so a program of
 # theirs may be missing there. Their Python modules are still checked, by Debian's name for them.
+# A file that imports a module of one of these lists belongs to its part too.
 OPTIONAL = {
     "WEB_TEST_PACKAGES": ("tests/web/", "tests/platform/web/", "tests/python/harness/browser.py",
                           "bench/web/", "dist/web/"),
@@ -55,6 +56,22 @@ def tracked_python_files():
     return sorted(f for f in out.split("\0") if f and os.path.isfile(os.path.join(SOURCE, f)))
 
 
+def tracked_shell_files():
+    """The shell scripts: *.sh and the autopkgtest's, by their first line."""
+    out = subprocess.run(["git", "-C", SOURCE, "ls-files", "-z"], check=True,
+                         stdout=subprocess.PIPE).stdout.decode()
+    found = []
+    for name in filter(None, out.split("\0")):
+        path = os.path.join(SOURCE, name)
+        if not os.path.isfile(path) or os.path.islink(path):
+            continue
+        if name.endswith(".sh") or name.startswith("debian/tests/"):
+            with open(path, "rb") as f:
+                if re.match(rb"#!\s*/(usr/)?bin/(env )?(ba)?sh\b", f.readline()):
+                    found.append(name)
+    return sorted(found)
+
+
 def uses(path):
     """The top-level modules a Python file imports and the programs it starts (the first word of
     a literal argument list given to subprocess's calls, or a name given to shutil.which)."""
@@ -76,6 +93,30 @@ def uses(path):
             if isinstance(first, ast.Constant) and isinstance(first.value, str):
                 programs.add(first.value)
     return modules, {p for p in programs if re.fullmatch(r"[\w.+-]+", p)}
+
+
+SHELL_WORDS = set(subprocess.run(["bash", "-c", "compgen -b; compgen -k"], check=True,
+                                 stdout=subprocess.PIPE).stdout.decode().split())
+
+
+def shell_programs(path):
+    """The programs a shell script runs: the first word of each command (after ; | & ( ` $( and
+    the shell's keywords), not a variable, assignment, path, builtin or function of its own.
+    Rough, as it does not parse quotes: words that happen to begin a phrase in a string come out
+    too, which is why only those a package installs are checked."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    functions = set(re.findall(r"^\s*([\w-]+)\s*\(\)", text, re.M))
+    programs = set()
+    for line in text.splitlines():
+        line = re.sub(r"(^|\s)#.*", "", line)
+        for segment in re.split(r"[;&|(`{}]|\$\(|(?:^|\s)(?:if|while|until|then|do|else|elif|exec|env|sudo|time|!)(?=\s)", line):
+            words = (segment or "").split()
+            while words and re.fullmatch(r"\w+=\S*", words[0]):
+                words.pop(0)  # assignments before the command
+            if words and re.fullmatch(r"[a-z][\w.+-]*", words[0]):
+                programs.add(words[0])
+    return programs - SHELL_WORDS - functions
 
 
 def owner(path):
@@ -110,7 +151,7 @@ def closure(roots):
                              "${Package}\t${Essential}\t${Provides}\t${Depends}, "
                              "${Pre-Depends}\n"],
                             check=True, stdout=subprocess.PIPE).stdout.decode()
-    depends, provider, seen = {}, {}, set()
+    depends, provider, essential_ones = {}, {}, []
     for line in fields.splitlines():
         pkg, essential, provides, deps = line.split("\t")
         depends[pkg] = [re.split(r"[\s:(]", alt.strip())[0] for d in deps.split(",")
@@ -119,8 +160,8 @@ def closure(roots):
             if p.strip():
                 provider.setdefault(re.split(r"[\s:(]", p.strip())[0], pkg)
         if essential == "yes":
-            seen.add(pkg)
-    todo = list(roots)
+            essential_ones.append(pkg)
+    seen, todo = set(), list(roots) + essential_ones
     while todo:
         pkg = todo.pop()
         pkg = pkg if pkg in depends else provider.get(pkg, pkg)
@@ -143,6 +184,7 @@ class PackageListsTest(unittest.TestCase):
         unlisted, missing, checked = [], [], 0
         for name in files:
             modules, programs = uses(os.path.join(SOURCE, name))
+            packages = set()
             for module in sorted(modules - local - set(sys.stdlib_module_names)):
                 spec = importlib.util.find_spec(module)
                 if spec is not None and spec.origin and os.path.isabs(spec.origin):
@@ -150,15 +192,27 @@ class PackageListsTest(unittest.TestCase):
                 else:
                     pkg = "python3-" + module.lower()  # Debian's name for it, not installed here
                 checked += 1
+                packages.add(pkg)
                 if pkg is None or pkg not in brought | listed:
                     unlisted.append(f"{name}: module {module} ({pkg or 'no package'})")
+            groups = {group for group, prefixes in OPTIONAL.items()
+                      if name.startswith(prefixes) or packages & lists[group]}
             for program in sorted(programs):
                 path = shutil.which(program, path=DEBIAN_PATH)
                 if path is None:
-                    if program not in BUILT and not any(name.startswith(OPTIONAL[l]) and not optional_present[l]
-                               for l in OPTIONAL):
+                    skipped_here = any(not optional_present[group] for group in groups)
+                    if program not in BUILT and not skipped_here:
                         missing.append(f"{name}: {program}")
                     continue
+                pkg = owner(path)
+                checked += 1
+                if pkg is None or pkg not in brought:
+                    unlisted.append(f"{name}: program {program} ({pkg or 'no package'})")
+        for name in tracked_shell_files():
+            for program in sorted(shell_programs(os.path.join(SOURCE, name))):
+                path = shutil.which(program, path=DEBIAN_PATH)
+                if path is None:
+                    continue  # a word of a string, or a program of a part not installed here
                 pkg = owner(path)
                 checked += 1
                 if pkg is None or pkg not in brought:
@@ -194,8 +248,8 @@ class AptMirrorTest(unittest.TestCase):
         ("one-line with options and comments",
          {"sources.list": "# deb http://old.example/archive stable main\n"
                           "deb-src http://src.example/archive stable main\n"
-                          "deb [arch=amd64 signed-by=/k.gpg] https://a.example/archive/ testing main"
-                          " # the mirror\n"},
+                          "deb [arch=amd64 signed-by=/k.gpg] https://a.example/archive/ testing"
+                          " main # the mirror\n"},
          "https://a.example/archive"),
         ("deb822", {"sources.list.d/debian.sources": DEB822}, "http://school.example/archive"),
         ("deb822 continued and disabled stanzas",
