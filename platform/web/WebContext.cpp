@@ -89,7 +89,10 @@ BOOL SwapBuffers(HDC hdc) {
   if (hdc == nullptr || !web::ContextDraws()) {
     return FALSE;
   }
-  PresentFrame();
+  if (!PresentFrame()) {
+    current->presenting = false;
+    return FALSE;
+  }
   ++framesPresented;
   return TRUE;
 }

@@ -38,19 +38,16 @@ constexpr GLuint kColourAttribute = 1;
 struct Presenter {
   GLuint program = 0;
   GLuint buffer = 0;
+  GLsizeiptr capacity = 0;  // bytes the buffer has storage for
+  bool linked = false;      // the program's link status has been read and is good
 };
 Presenter presenter;
 
+// A shader that failed to compile fails the program's link, where it is seen.
 GLuint compile(GLenum type, const char* source) {
   const GLuint shader = emscripten_glCreateShader(type);
   emscripten_glShaderSource(shader, 1, &source, nullptr);
   emscripten_glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled != GL_TRUE) {
-    emscripten_glDeleteShader(shader);
-    return 0;
-  }
   return shader;
 }
 
@@ -70,6 +67,8 @@ bool CreatePresenter() {
     emscripten_glDeleteShader(fragment);
     return false;
   }
+  // The link status is read at the first frame, not here: reading it waits until the browser
+  // has compiled and linked, which it does meanwhile as the page lays out.
   const GLuint program = emscripten_glCreateProgram();
   emscripten_glAttachShader(program, vertex);
   emscripten_glAttachShader(program, fragment);
@@ -79,10 +78,7 @@ bool CreatePresenter() {
   // The program keeps the shaders it was linked from.
   emscripten_glDeleteShader(vertex);
   emscripten_glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    emscripten_glDeleteProgram(program);
+  if (program == 0) {
     return false;
   }
   presenter.program = program;
@@ -100,9 +96,19 @@ bool CreatePresenter() {
   return true;
 }
 
-void PresentFrame() {
+bool PresentFrame() {
   gl11::FixedFunction& gl = gl11::CurrentContext();
   const gl11::Frame& frame = gl.frame();
+  if (presenter.program != 0 && !presenter.linked) {
+    GLint linked = GL_FALSE;
+    emscripten_glGetProgramiv(presenter.program, GL_LINK_STATUS, &linked);
+    presenter.linked = linked == GL_TRUE;
+    if (!presenter.linked) {
+      ReleasePresenter();
+      gl.startFrame();
+      return false;
+    }
+  }
   if (presenter.program != 0) {
     const gl11::Viewport& vp = frame.viewport;
     emscripten_glViewport(vp.x, vp.y, vp.width, vp.height);
@@ -117,14 +123,21 @@ void PresentFrame() {
       emscripten_glDisable(GL_DEPTH_TEST);
     }
     if (!frame.triangles.empty()) {
-      emscripten_glBufferData(
-          GL_ARRAY_BUFFER,
-          static_cast<GLsizeiptr>(frame.triangles.size() * sizeof(gl11::FrameVertex)),
-          frame.triangles.data(), GL_STREAM_DRAW);
+      // The buffer's storage is kept and written over while the frame fits it (every frame of
+      // one solid has the same size); only a bigger frame allocates anew.
+      const auto bytes =
+          static_cast<GLsizeiptr>(frame.triangles.size() * sizeof(gl11::FrameVertex));
+      if (bytes > presenter.capacity) {
+        emscripten_glBufferData(GL_ARRAY_BUFFER, bytes, frame.triangles.data(), GL_STREAM_DRAW);
+        presenter.capacity = bytes;
+      } else {
+        emscripten_glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, frame.triangles.data());
+      }
       emscripten_glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.triangles.size()));
     }
   }
   gl.startFrame();
+  return true;
 }
 
 void ReleasePresenter() {
