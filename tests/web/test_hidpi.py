@@ -38,6 +38,7 @@ class HiDpiTest(W.PageCase):
         # The picture fills the viewport's width below the bar.
         self.assertAlmostEqual(c["width"], self.SIZE[0], delta=1)
         self.assertAlmostEqual(c["y"] + c["height"], self.SIZE[1], delta=1)
+        self.assert_placed(c)
         self.assert_picture([], "at 2x")
         self.choose("Платон", "Гексаэдр")
         self.b.wait_hook(lambda h: h["solid"] == 1, "the cube chosen")
@@ -50,7 +51,7 @@ class HiDpiTest(W.PageCase):
                 self.metrics(width, height)
                 c = self.assert_backing(2)
                 self.assertAlmostEqual(c["width"], width, delta=1)
-                self.assertAlmostEqual(c["y"] + c["height"], height, delta=1)
+                self.assert_placed(c)
                 self.b.wait_frames(2, since=frames)
                 self.assert_picture([], f"{width}x{height} at 2x")
 

@@ -38,9 +38,10 @@ class RepaintTest(W.PageCase):
                          "ticks and frames after the page was shown again", timeout=10)
 
     def test_a_resize_or_a_zoom_repaints_at_once(self):
-        # (viewport in CSS pixels, device pixels per CSS pixel): wider, taller than wide, a zoom
-        # to 200 % (half the CSS pixels, each of two device pixels), and back.
-        steps = [((480, 300), 1), ((260, 400), 1), ((130, 200), 2), ((320, 280), 1)]
+        # (viewport in CSS pixels, device pixels per CSS pixel): wider, taller than wide, back,
+        # a zoom to 200 % (half the CSS pixels, each of two device pixels), and back.
+        steps = [((480, 300), 1), ((260, 400), 1), ((320, 280), 1), ((160, 140), 2),
+                 ((320, 280), 1)]
         try:
             for size, scale in steps:
                 with self.subTest(size=size, scale=scale):

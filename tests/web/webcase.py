@@ -222,6 +222,24 @@ class PageCase(unittest.TestCase):
 
     # ---- the picture against the Mesa reference ----
 
+    def client(self):
+        """The main form's client area on the page (below the bar), CSS pixels."""
+        return self.b.js("const r = document.getElementById('client').getBoundingClientRect();"
+                         "return {x: r.x, y: r.y, width: r.width, height: r.height};")
+
+    def assert_placed(self, c):
+        """The picture (canvas `c`) across the client's width, as tall as that at most (never
+        taller than wide), centred in it."""
+        client = self.client()
+        self.assertAlmostEqual(c["x"], client["x"], delta=0.5)
+        self.assertAlmostEqual(c["width"], client["width"], delta=0.5)
+        self.assertAlmostEqual(c["height"], min(client["width"], client["height"]), delta=1,
+                               msg=f"canvas {c} in client {client}")
+        above = c["y"] - client["y"]
+        below = client["y"] + client["height"] - c["y"] - c["height"]
+        self.assertAlmostEqual(above, below, delta=1, msg=f"canvas {c} in client {client}")
+        return client, above, below
+
     def canvas_size(self):
         c = self.b.canvas()
         self.assertIsNotNone(c, "no #picture canvas")

@@ -17,10 +17,12 @@
     dialog.tabIndex = -1;
     dialog.setAttribute('aria-labelledby', id + '-title');
     var s = dialog.style;
+    // Its designed height, and what a finger's larger title bar adds (page.css).
+    var tall = 'calc(' + height + 'px + var(--title-extra, 0px))';
     s.left = 'max(0px, min(' + left + 'px, calc(100vw - ' + width + 'px)))';
-    s.top = 'max(0px, min(' + top + 'px, calc(100vh - ' + height + 'px)))';
+    s.top = 'max(0px, min(' + top + 'px, calc(100vh - ' + tall + ')))';
     s.width = 'min(' + width + 'px, 100vw)';
-    s.height = 'min(' + height + 'px, 100vh)';
+    s.height = 'min(' + tall + ', 100vh)';
     s.background = background;
     s.font = font;
     var title = document.createElement('div');

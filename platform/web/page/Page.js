@@ -22,6 +22,7 @@ var PlatonicPage = (function () {
   var limit = [LARGEST_SIDE, LARGEST_SIDE];  // per axis, in device pixels
   var backing = [0, 0];
   var observer = null;
+  var placer = null;  // follows the client, to keep the picture centred in it
 
   function byId(id) { return document.getElementById(id); }
   var appRoot = byId('app');
@@ -162,6 +163,23 @@ var PlatonicPage = (function () {
     var ratio = window.devicePixelRatio || 1;
     var box = canvas.getBoundingClientRect();
     deliverSize(Math.round(box.width * ratio), Math.round(box.height * ratio));
+    place();
+  }
+
+  // The picture centred in the client (page.css) on whole device pixels: centred by CSS, a
+  // square in a client whose other side is longer by an odd number of pixels sits half a pixel
+  // off, which each browser snaps its own way.
+  function place() {
+    var ratio = window.devicePixelRatio || 1;
+    var room = client.getBoundingClientRect();
+    var box = canvas.getBoundingClientRect();
+    var gap = function (free) {
+      return Math.max(0, Math.floor(Math.round(free * ratio) / 2)) / ratio;
+    };
+    var margin = gap(room.height - box.height) + 'px 0 0 ' + gap(room.width - box.width) + 'px';
+    if (canvas.style.margin !== margin) {
+      canvas.style.margin = margin;
+    }
   }
 
   function observeCanvas() {
@@ -181,12 +199,16 @@ var PlatonicPage = (function () {
         height = box.blockSize;
       }
       deliverSize(width, height);
+      place();
     });
     try {
       observer.observe(canvas, { box: 'device-pixel-content-box' });
     } catch (error) {
       observer.observe(canvas);
     }
+    // The client may change while the square in it does not (a phone's height).
+    placer = new ResizeObserver(place);
+    placer.observe(client);
     watchRatio();
   }
 
@@ -291,6 +313,7 @@ var PlatonicPage = (function () {
     state.halted = true;
     if (observer) {
       observer.disconnect();
+      placer.disconnect();
     }
     menubar.hidden = true;
     page.showMessage('ended', 'Программа \u00abПлатоновы тела\u00bb завершена.',
