@@ -29,20 +29,26 @@ ITEM_ROLES = ("menuitem", "menuitemradio", "menuitemcheckbox")
 
 # Installed by a test into the page (once per page): the page's animation frames, which it asks
 # for by the global requestAnimationFrame, either held back in a queue or run as the page hides.
+# The page asks for the same callback each frame, the harness's own waits for a new one each
+# time: a callback asked for twice is the page's (`page`), and only it is held.
 FRAMES_FOR_TEST = """
 if (!window.framesForTest) {
   const real = window.requestAnimationFrame.bind(window);
+  const seen = new WeakSet();
   const t = window.framesForTest = {held: false, runWhenHidden: false, ranHidden: 0,
-                                    queue: [], pending: new Set()};
+                                    page: null, queue: [], pending: new Set()};
   window.requestAnimationFrame = function (callback) {
-    if (t.held) {
+    if (seen.has(callback)) t.page = callback;
+    seen.add(callback);
+    if (t.held && callback === t.page) {
       t.queue.push(callback);
       return 0;
     }
-    const entry = {callback};
-    t.pending.add(entry);
+    const entry = {callback, page: callback === t.page};
+    if (entry.page) t.pending.add(entry);
     return real(function (time) {
-      if (t.pending.delete(entry)) callback(time);
+      if (entry.page && !t.pending.delete(entry)) return;  // run already, as the page hid
+      callback(time);
     });
   };
   t.release = function () {
@@ -184,6 +190,8 @@ class PageCase(unittest.TestCase):
         """From now on the frame the page asked for runs as the page is hidden, as a browser may
         (Chromium keeps it waiting until the page is shown again)."""
         self.b.js(FRAMES_FOR_TEST + "window.framesForTest.runWhenHidden = true;")
+        B.wait_until(lambda: self.b.js("return window.framesForTest.pending.size > 0;"), 10,
+                     "the page's animation frames known")
 
     def freeze_clock(self, frozen=True):
         """Stops (or restarts) the page's clock, performance.now(), which the program's timer
