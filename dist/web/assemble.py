@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the two web downloads from the program's script (platonic.js, its wasm inside) and the
 page: platonic.html, one self-contained file, and platonic-VERSION-web.zip, a folder for a web
-server with a service worker. The same inputs give the same bytes: the zip's time stamps are the
+server with a service worker, in which nothing is inline (style, scripts and icon are files). The same inputs give the same bytes: the zip's time stamps are the
 release's date in debian/changelog, its entries in a fixed order."""
 import argparse
 import base64
@@ -35,14 +35,21 @@ def inline_script(js):
     return f"<script>\n{js}</script>\n"
 
 
-def page(template, style, icon, head, script):
+def page(template, kind, style, icon, head, script):
+    """The page of one download (`kind` "single" or "served"): the template with its parts, and
+    of the template's lines marked data-page="single" or "served" only those of this kind."""
     out = template
     for key, text in (("@STYLE@", style), ("@ICON@", icon), ("@HEAD@", head),
                       ("@SCRIPT@", script)):
         if out.count(key) != 1:
             raise SystemExit(f"the page template must hold {key} once")
         out = out.replace(key, text)
-    return out
+    marked = re.compile(r'^.* data-page="(single|served)".*\n', re.M)
+    if sorted(m.group(1) for m in marked.finditer(out)) != ["served", "single"]:
+        raise SystemExit('the page template must hold one line of data-page="single" and one '
+                         'of "served"')
+    out = marked.sub(lambda m: m.group(0) if m.group(1) == kind else "", out)
+    return out.replace(f' data-page="{kind}"', "")
 
 
 def main():
@@ -54,6 +61,7 @@ def main():
     parser.add_argument("--icon192", required=True)
     parser.add_argument("--icon512", required=True)
     parser.add_argument("--worker", required=True, help="the service worker's template")
+    parser.add_argument("--starter", required=True, help="the served folder's start script")
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--licence", required=True)
     parser.add_argument("--changelog", required=True)
@@ -69,29 +77,23 @@ def main():
     icon = "data:image/svg+xml;base64," + base64.b64encode(
         pathlib.Path(args.svg).read_bytes()).decode("ascii")
 
-    single = page(template, style, icon, "", inline_script(script))
+    # The single file holds it all inline; a server's policy that refuses inline script refuses
+    # it, and the page's line for that says so.
+    single = page(template, "single", f"<style>\n{style}</style>\n", icon, "",
+                  inline_script(script))
     pathlib.Path(args.html).write_text(single, encoding="utf-8", newline="\n")
 
-    # The served folder: the manifest and the service worker only where the page is served
-    # (from file:// a browser refuses both, and says so in its console).
+    # The served folder has nothing inline: its style, scripts and icon are files of the folder,
+    # so it runs in full under a Content-Security-Policy of 'self' (with 'wasm-unsafe-eval').
     head = '<link rel="apple-touch-icon" href="icon-192.png">\n'
-    loader = (
-        '<script src="platonic.js"></script>\n'
-        "<script>\n"
-        "if (location.protocol === 'https:' || location.protocol === 'http:') {\n"
-        "  var manifest = document.createElement('link');\n"
-        "  manifest.rel = 'manifest';\n"
-        "  manifest.href = 'manifest.webmanifest';\n"
-        "  document.head.append(manifest);\n"
-        "  if ('serviceWorker' in navigator) {\n"
-        "    navigator.serviceWorker.register('sw.js').catch(function () {});\n"
-        "  }\n"
-        "}\n"
-        "</script>\n")
-    index = page(template, style, icon, head, loader)
+    index = page(template, "served", '<link rel="stylesheet" href="page.css">\n', "icon.svg",
+                 head, '<script src="platonic.js"></script>\n<script src="start.js"></script>\n')
     files = {
         "index.html": index.encode("utf-8"),
         "platonic.js": script.encode("utf-8"),
+        "start.js": read(args.starter).encode("utf-8"),
+        "page.css": style.encode("utf-8"),
+        "icon.svg": pathlib.Path(args.svg).read_bytes(),
         "manifest.webmanifest": read(args.manifest).encode("utf-8"),
         "icon-192.png": pathlib.Path(args.icon192).read_bytes(),
         "icon-512.png": pathlib.Path(args.icon512).read_bytes(),
@@ -112,8 +114,9 @@ def main():
         directory = zipfile.ZipInfo(folder, when)
         directory.external_attr = (0o40755 << 16) | 0x10
         archive.writestr(directory, b"")
-        for name in ("index.html", "platonic.js", "sw.js", "manifest.webmanifest",
-                     "icon-192.png", "icon-512.png", "LICENSE.txt"):
+        for name in ("index.html", "platonic.js", "start.js", "page.css", "sw.js",
+                     "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png",
+                     "LICENSE.txt"):
             info = zipfile.ZipInfo(folder + name, when)
             info.external_attr = 0o100644 << 16
             info.compress_type = zipfile.ZIP_DEFLATED

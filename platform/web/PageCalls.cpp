@@ -53,6 +53,7 @@ EM_JS(void, pageClose, (), { PlatonicPage.close(); });
 EM_JS(void, pageEnded, (), { PlatonicPage.ended(); });
 
 // No WebGL at all (a policy, no GPU path): the picture's place says so; the menus keep working.
+EM_JS(bool, pageHasWebGl, (), { return PlatonicPage.hasWebGl(); });
 EM_JS(void, pageNoPicture, (), { PlatonicPage.noPicture(); });
 EM_JS(void, pageContextMade, (), { PlatonicPage.contextMade(); });
 EM_JS(void, pageContextDeleted, (), { PlatonicPage.contextDeleted(); });

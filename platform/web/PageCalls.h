@@ -34,7 +34,9 @@ void pageWaitForClose();
 void pageClose();
 // The program has ended: the page says so.
 void pageEnded();
-// The picture's context: none to be had, made (its limits), deleted.
+// The picture's context: whether the browser has WebGL at all; none to be had, made (its
+// limits), deleted.
+bool pageHasWebGl();
 void pageNoPicture();
 void pageContextMade();
 void pageContextDeleted();

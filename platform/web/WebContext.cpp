@@ -115,8 +115,10 @@ HGLRC wglCreateContext(HDC hdc) {
   attributes.enableExtensionsByDefault = EM_FALSE;
   attributes.majorVersion = 1;
   attributes.minorVersion = 0;
+  // A browser with WebGL switched off may lack even its interface, which emscripten's context
+  // creation tests contexts against (WebKit's does): it is asked for none then.
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle =
-      emscripten_webgl_create_context("#picture", &attributes);
+      pageHasWebGl() ? emscripten_webgl_create_context("#picture", &attributes) : 0;
   if (handle <= 0) {
     pageNoPicture();
     return nullptr;

@@ -1,15 +1,133 @@
 #!/usr/bin/env python3
-"""The page when WebGL fails: a browser without WebGL shows a Russian line in the picture's place
-and keeps its menus and About; a lost context (WEBGL_lose_context) stops the picture, and the
-restored one draws the same state again, twice over."""
+"""The page when something fails. Whatever keeps the program from starting (no WebAssembly, the
+memory or the module refused, a server's policy), the page shows one line naming the cause, and
+a button only where starting again can help; under a school's strict Content-Security-Policy the
+served folder works in full and the single file says that the policy refuses it. A browser
+without WebGL shows a Russian line in the picture's place and keeps its menus and About; a lost
+context (WEBGL_lose_context) stops the picture, and the restored one draws the same state again,
+twice over."""
 
 import re
+import unittest
 
 from harness import browser as B
+from harness import texts as T
 import webcase as W
 from harness.processes import wait_until
 
 CYRILLIC = re.compile("[А-Яа-яЁё]")
+
+
+def policy(directives):
+    """A Content-Security-Policy header with `directives`, its violations reported to the test
+    server."""
+    return {"Content-Security-Policy": f"{directives}; report-uri {B.Server.REPORTS}"}
+
+
+# A policy that lets the page's scripts run, inline ones too, but not WebAssembly (it has no
+# 'wasm-unsafe-eval'); and the strict one a school's server may send: everything from the server
+# itself, nothing inline, WebAssembly allowed.
+NO_WASM_POLICY = "script-src 'self' 'unsafe-inline'"
+STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+# Why the program cannot start: the browser's flags (Chromium's; the engines translate them) or
+# the server's headers that make it so, the page's line, and whether the page offers to start
+# again (only where that can help: memory may be free next time).
+START_FAILURES = [
+    ("no WebAssembly", ("--js-flags=--jitless",), None, T.PAGE_NO_WEBASSEMBLY, False),
+    ("memory refused", ("--js-flags=--wasm-max-mem-pages=16",), None, T.PAGE_NO_MEMORY, True),
+    ("WebAssembly refused by the server's policy", (), policy(NO_WASM_POLICY),
+     T.PAGE_WEBASSEMBLY_REFUSED, False),
+]
+
+FOCUSED = """const e = document.activeElement;
+    return e && e !== document.body ? [e.localName, e.textContent] : null;"""
+
+
+class StartFailureTest(unittest.TestCase):
+
+    def test_each_cause_is_one_line_that_names_it(self):
+        for what, args, headers, line, again in START_FAILURES:
+            with self.subTest(what):
+                source = W.page_source(headers=headers).start()
+                try:
+                    browser = B.Browser(args, engine=W.CONFIG.engine)
+                    try:
+                        self.check(browser, source, line, again)
+                    finally:
+                        browser.quit()
+                finally:
+                    source.stop()
+
+    def check(self, browser, source, line, again):
+        browser.open(source.url, wait_frame=False)
+        wait_until(lambda: line in W.shown_text(browser), 10, f"the line {line!r}")
+        browser.wait_page_time(300)  # nothing after it takes its place
+        self.assertEqual(W.shown_text(browser), [line] + ([T.PAGE_AGAIN] if again else []))
+        self.assertEqual(browser.element_text("announce"), line, "the line is not announced")
+        self.assertEqual(browser.js(FOCUSED), ["button", T.PAGE_AGAIN] if again else None)
+        self.assertIsNone(browser.hook()["ticks"], "the program started after all")
+        self.assertEqual(browser.console_errors(), [], "errors in the page's console")
+
+
+class StrictPolicyTest(W.PageCase):
+    """The page from a server that sends STRICT_POLICY: the served folder in full, the single
+    file (which needs inline script and style) with a line saying why it cannot start."""
+
+    HEADERS = policy(STRICT_POLICY)
+    CASES = {"served": "test_the_served_folder_works_in_full",
+             "file": "test_the_single_file_says_the_policy_refuses_it"}
+
+    def setUp(self):
+        if self._testMethodName != self.CASES[W.CONFIG.page]:
+            self.skipTest(f"not the case of the page {W.CONFIG.page}")
+        super().setUp()
+
+    def open_page(self):
+        if W.CONFIG.page == "served":
+            super().open_page()
+        else:
+            self.b.open(self.source.url, wait_frame=False)
+
+    def test_the_served_folder_works_in_full(self):
+        # Its style: the bar one row above the picture, which fills the rest of the page.
+        layout = self.b.js("""
+            const bar = document.getElementById('menubar').getBoundingClientRect();
+            const c = document.getElementById('picture').getBoundingClientRect();
+            const rows = new Set([...document.querySelectorAll('[role=menubar] > * > *')]
+                                 .map(e => Math.round(e.getBoundingClientRect().top)));
+            return {rows: rows.size, canvas: [c.left, c.top, c.width, c.height],
+                    want: [0, bar.bottom, innerWidth, innerHeight - bar.bottom]};""")
+        self.assertEqual(layout["rows"], 1, "the menu bar is not one row")
+        self.assertEqual(layout["canvas"], layout["want"], "the picture does not fill the page")
+        self.choose("Платон", "Додекаэдр")
+        self.b.wait_hook(lambda h: h["solid"] == 3, "the dodecahedron chosen")
+        self.assert_picture([("Платон", "Додекаэдр")], "under the strict policy")
+        worker = self.b.js_async("""const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(r => done(r.active && r.active.scriptURL));""",
+                                 timeout=30)
+        self.assertEqual(worker, self.source.url + "sw.js", "no service worker")
+        manifest = self.b.js_async("""const done = arguments[arguments.length - 1];
+            const link = document.querySelector('link[rel=manifest]');
+            if (!link) { done(null); return; }
+            fetch(link.href).then(r => r.json()).then(m => done(m.name), () => done(null));""")
+        self.assertEqual(manifest, "Платоновы тела", "no manifest")
+        self.assertEqual(self.source.server.reports, [], "the policy refused parts of the page")
+
+    def test_the_single_file_says_the_policy_refuses_it(self):
+        wait_until(lambda: W.shown_text(self.b), 10, "a line")
+        self.assertEqual(W.shown_text(self.b), [T.PAGE_SCRIPT_REFUSED])
+        self.assertIsNone(self.b.hook(), "the page's script ran")
+        # The policy is what refused it: the browser reports the inline script it blocked.
+        wait_until(lambda: any(r["csp-report"]["blocked-uri"] == "inline"
+                               and r["csp-report"]["effective-directive"].startswith("script-src")
+                               for r in self.source.server.reports), 10,
+                   "the report of the refused inline script")
+        refusals = self.b.engine.note("csp-refused")
+        self.assertEqual([e for e in self.b.console_errors()
+                          if not any(r in e.get("message", "") for r in refusals)], [],
+                         "errors in the page's console besides the policy's refusals")
+
 
 class NoWebGLTest(W.PageCase):
     ARGS = ("--disable-webgl",)

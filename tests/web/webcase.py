@@ -110,19 +110,42 @@ def main():
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
-def page_source(gzip=False):
-    return (B.ServedPage(CONFIG.web, gzip) if CONFIG.page == "served"
-            else B.FilePage(CONFIG.web))
+def page_source(gzip=False, headers=None):
+    """Where the page comes from (--page). With `headers` (a server's Content-Security-Policy,
+    say), the single file is served too, as a school's server may serve it."""
+    if CONFIG.page == "served":
+        return B.ServedPage(CONFIG.web, gzip, headers)
+    return B.ServedFile(CONFIG.web, headers) if headers else B.FilePage(CONFIG.web)
+
+
+def shown_text(browser):
+    """The texts the page shows, as a user reads them: each text node drawn on screen, in order,
+    less the screen readers' live region (drawn off screen)."""
+    return browser.js("""const out = [], announce = document.getElementById('announce');
+        const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+          if (!n.data.trim() || (announce && announce.contains(n))) continue;
+          const r = document.createRange();
+          r.selectNodeContents(n);
+          if ([...r.getClientRects()].some(b => b.width > 0 && b.height > 0
+                                               && b.right > 0 && b.left < innerWidth
+                                               && b.bottom > 0 && b.top < innerHeight))
+            out.push(n.data.trim());
+        }
+        return out;""")
 
 
 class PageCase(unittest.TestCase):
     """One browser for the class, the page opened afresh for every test.
 
     ARGS are further Chromium flags (the other engines translate them), SCALE the device pixels
-    per CSS pixel, SIZE the viewport. WEBGL says whether the page is expected to get a WebGL
-    context: a test that needs one fails loudly when the browser gives none."""
+    per CSS pixel, SIZE the viewport, HEADERS what the server sends with every answer (see
+    page_source). WEBGL says whether the page is expected to get a WebGL context: a test that
+    needs one fails loudly when the browser gives none."""
 
     ARGS = ()
+    HEADERS = None
+    WINDOW = False  # a browser in a real window (browser.Browser's `window`)
     SCALE = 1
     SIZE = B.VIEWPORT
     WEBGL = True
@@ -130,15 +153,16 @@ class PageCase(unittest.TestCase):
     # "#test-preserve-drawing-buffer"), which neither the server nor a service worker sees.
     PAGE_SUFFIX = ""
     # Console messages a test expects: substrings, or the keys of the engine's own notes
-    # (browser.Engine.notes: "close-refused", "context-lost"); anything else at error level
+    # (browser.Engine.notes: "csp-refused", "context-lost"); anything else at error level
     # fails it.
     ALLOWED_CONSOLE = ()
 
     @classmethod
     def setUpClass(cls):
-        cls.source = page_source().start()
+        cls.source = page_source(headers=cls.HEADERS).start()
         try:
-            cls.browser = B.Browser(cls.ARGS, cls.SIZE, cls.SCALE, engine=CONFIG.engine)
+            cls.browser = B.Browser(cls.ARGS, cls.SIZE, cls.SCALE, engine=CONFIG.engine,
+                                    window=cls.WINDOW)
         except Exception:
             cls.source.stop()
             raise

@@ -1,7 +1,7 @@
 // The loader: how the runtime starts the program and what the page does when it cannot start or
 // stops. The only one of the page's scripts tied to the runtime's internals (wasmBinaryFile,
-// findWasmBinary, tryParseAsDataURI), checked on Debian 12's emscripten 3.1.6 and Debian 13's
-// 3.1.69. Runs last, after Page.js.
+// findWasmBinary, tryParseAsDataURI, and what the runtime does without WebAssembly), checked on
+// Debian 12's emscripten 3.1.6 and Debian 13's 3.1.69. Runs last, after Page.js.
 (function (page) {
   'use strict';
 
@@ -9,18 +9,64 @@
   var appRoot = document.getElementById('app');
   var menubar = document.getElementById('menubar');
 
-  // Without WebAssembly (a policy can turn it off) the program cannot start at all; an abort
-  // (an error nothing handled) stops it. Either way the page says so instead of standing still.
-  if (typeof WebAssembly !== 'object') {
+  // The page's script runs: page.html's line for a page whose script never ran stays hidden.
+  document.documentElement.classList.add('scripted');
+  document.addEventListener('DOMContentLoaded', function () {
+    var unstarted = document.getElementById('unstarted');
+    if (unstarted) {
+      unstarted.remove();  // also where the page's style was refused
+    }
+  });
+
+  // Why the program cannot start, for good: the line says so, and no other line replaces it.
+  function cannotStart(kind, again) {
+    state.halted = true;
+    state.unstarted = true;
     appRoot.hidden = false;
-    page.showMessage('no-program', 'Программа не может запуститься: этот браузер не выполняет ' +
-                     'WebAssembly.');
+    menubar.hidden = true;
+    page.showMessage(kind, again);
   }
+
+  // What the browser threw when it would not compile or instantiate the module: a server's
+  // Content-Security-Policy without 'wasm-unsafe-eval' (each engine names the policy), memory
+  // it would not give (a RangeError), or anything else.
+  function causeOf(error) {
+    var text = String(error && error.message ? error.message : error);
+    if (/Content.Security|\bCSP\b|unsafe-eval/i.test(text)) {
+      return 'webassembly-refused';
+    }
+    if (error instanceof RangeError || /memory/i.test(text)) {
+      return 'no-memory';
+    }
+    return 'cannot-start';
+  }
+
+  // Without WebAssembly (a policy or a hardened browser turns it off) nothing after the page's
+  // scripts can run: the runtime would abort with a line of its own and then throw a
+  // ReferenceError making its error. The page says why and stops the script here, with an error
+  // of its own that it keeps from the console.
+  if (typeof WebAssembly !== 'object') {
+    cannotStart('no-webassembly', false);
+    var stop = new Error('the program cannot start without WebAssembly');
+    window.addEventListener('error', function quiet(e) {
+      if (e.error === stop) {
+        e.preventDefault();
+        window.removeEventListener('error', quiet);
+      }
+    });
+    throw stop;
+  }
+
+  // An error nothing handled (emscripten's abort) stops the program; a line saying why it could
+  // not start stays.
   Module['onAbort'] = function () {
+    if (state.unstarted) {
+      return;
+    }
     state.halted = true;
     appRoot.hidden = false;
     menubar.hidden = true;
-    page.showMessage('failed', 'Программа остановилась из-за ошибки.', 'Запустить снова');
+    page.showMessage('failed', true);
   };
 
   // The module inside the script is compiled and instantiated at once, so the program starts
@@ -28,17 +74,27 @@
   // for promises either way, an idle gap before the first picture. The data URL is the
   // runtime's (wasmBinaryFile in 3.1.6, findWasmBinary() later); the browser's own base64
   // decoder is used where it has one (emscripten's loops over the characters in JavaScript).
-  if (typeof WebAssembly === 'object') {
-    Module['instantiateWasm'] = function (imports, receive) {
-      /* global findWasmBinary, wasmBinaryFile, tryParseAsDataURI */
+  // The runtime would catch what this throws and wait for good, without a word: a module the
+  // browser refuses gets its line here, and the runtime no exports.
+  Module['instantiateWasm'] = function (imports, receive) {
+    /* global findWasmBinary, wasmBinaryFile, tryParseAsDataURI */
+    var module;
+    var instance;
+    try {
       var file = typeof findWasmBinary === 'function' ? findWasmBinary() : wasmBinaryFile;
       var bytes = typeof Uint8Array.fromBase64 === 'function'
         ? Uint8Array.fromBase64(file.slice(file.indexOf(',') + 1))
         : tryParseAsDataURI(file);
-      var module = new WebAssembly.Module(bytes);
-      return receive(new WebAssembly.Instance(module, imports), module);
-    };
-  }
+      module = new WebAssembly.Module(bytes);
+      instance = new WebAssembly.Instance(module, imports);
+    } catch (error) {
+      var kind = causeOf(error);
+      cannotStart(kind, kind === 'no-memory' || kind === 'cannot-start');
+      return {};
+    }
+    // The program starts inside receive; what it throws is the runtime's to handle.
+    return receive(instance, module);
+  };
 
   Module['onRuntimeInitialized'] = function () {
     state.ready = true;

@@ -32,6 +32,7 @@ var PlatonicPage = (function () {
   var message = byId('message');
   var description = byId('picture-description');
   var announce = byId('announce');
+  var lines = byId('lines').content;
 
   // Calls one of the program's exports (Web.cmake's web_exports), each written by its whole
   // name where it is called: none runs before the runtime is ready or after the program halted.
@@ -100,11 +101,22 @@ var PlatonicPage = (function () {
     }
   }
 
+  // Alt+Left, Alt+Right and Alt+Home leave the page in most browsers (back, forward, the home
+  // page), which no key of the desktop's windows does: while the program runs the page keeps
+  // them, where the browser lets it.
+  function leavesThePage(e) {
+    return e.altKey && !e.ctrlKey && !e.metaKey &&
+           (e.key === 'ArrowLeft' || e.key === 'ArrowRight' || e.key === 'Home');
+  }
+
   // The menu bar takes its own keys first (MenuBar.js); the rest go to the focused form, by
   // their DOM names, which the layer maps to key codes (platform/web/KeyMap.cpp).
   document.addEventListener('keydown', function (e) {
     if (state.halted || page.menuBarKeyDown(e) || !state.ready) {
       return;
+    }
+    if (leavesThePage(e)) {
+      e.preventDefault();
     }
     var form = page.formOf(e.target);
     withStrings([e.key || '', e.code || ''], function (key, code) {
@@ -258,25 +270,34 @@ var PlatonicPage = (function () {
   canvas.addEventListener('webglcontextlost', contextLost);
   canvas.addEventListener('webglcontextrestored', contextRestored);
 
-  // A line in the picture's place, with a button that loads the page again where it helps.
-  page.showMessage = function (kind, text, again) {
+  // The page's lines, each written once, in page.html's <template id="lines">.
+  function line(kind) { return lines.querySelector('[data-line="' + kind + '"]').textContent; }
+
+  // A line in the picture's place, announced, with a button that loads the page again where
+  // that can help (the focus goes to it, so Enter presses it).
+  page.showMessage = function (kind, again) {
+    var text = line(kind);
     message.dataset.state = kind;
     message.textContent = text;
+    var button = null;
     if (again) {
-      var button = document.createElement('button');
+      button = document.createElement('button');
       button.type = 'button';
-      button.textContent = again;
+      button.textContent = line('again');
       button.addEventListener('click', function () { location.reload(); });
       message.append(document.createElement('br'), button);
     }
     message.hidden = false;
     canvas.hidden = true;
+    announce.textContent = text;
+    if (button) {
+      button.focus({ preventScroll: true });
+    }
   };
 
-  page.noPicture = function () {
-    page.showMessage('no-picture', 'Рисунок не показан: этот браузер не дал программе WebGL. ' +
-                     'Меню и окно \u00abО программе...\u00bb работают.');
-  };
+  page.hasWebGl = function () { return typeof WebGLRenderingContext !== 'undefined'; };
+
+  page.noPicture = function () { page.showMessage('no-picture', false); };
 
   // ---- the loop and the end ----
 
@@ -316,13 +337,9 @@ var PlatonicPage = (function () {
       placer.disconnect();
     }
     menubar.hidden = true;
-    page.showMessage('ended', 'Программа \u00abПлатоновы тела\u00bb завершена.',
-                     'Запустить снова');
-    // Only a window a script opened, or one with nothing else in its history, may close itself;
-    // any other keeps this line (and the browser's console no refusal).
-    if (window.opener || history.length <= 1) {
-      window.close();
-    }
+    // The page never closes its tab (where it is the browser's only one, the browser would end
+    // with it): the line says that the program has ended, and its button starts it again.
+    page.showMessage('ended', true);
   };
 
   return page;

@@ -39,12 +39,18 @@ class Server:
     """A static web server over 127.0.0.1 on a free port, in a thread of this process, for a
     folder; counts what it sends. `gzip` compresses what a client accepts compressed, as a
     school's web server would. Its answers may not be stored by the browser's HTTP cache
-    (Cache-Control: no-store), so what works offline works through the service worker."""
+    (Cache-Control: no-store), so what works offline works through the service worker.
+    `headers` ({name: value}) go with every answer, as a server's Content-Security-Policy does;
+    what is posted to REPORTS (a policy's report-uri) is kept in `reports`, decoded."""
 
-    def __init__(self, root, gzip=False):
+    REPORTS = "/csp-reports"
+
+    def __init__(self, root, gzip=False, headers=None):
         self.root = root
         self.gzip = gzip
+        self.headers = dict(headers or {})
         self.sent = []  # (path, bytes of the body as sent)
+        self.reports = []
         self.httpd = None
         self.thread = None
 
@@ -65,7 +71,19 @@ class Server:
 
             def end_headers(self):
                 self.send_header("Cache-Control", "no-store")
+                for name, value in server.headers.items():
+                    self.send_header(name, value)
                 super().end_headers()
+
+            def do_POST(self):
+                if self.path != server.REPORTS:
+                    self.send_error(405)
+                    return
+                import json
+                body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+                server.reports.append(json.loads(body or b"null"))
+                self.send_response(204)
+                self.end_headers()
 
             def send_head(self):
                 if not server.gzip or "gzip" not in self.headers.get("Accept-Encoding", ""):
@@ -131,19 +149,49 @@ class FilePage:
         pass
 
 
+class ServedFile:
+    """build/web/platonic.html put on a loopback server as it is, as a school's web admin may put
+    the single file up; `headers` go with every answer."""
+
+    kind = "file"
+
+    def __init__(self, web_dir, headers=None):
+        self.page = FilePage(web_dir).path
+        self.headers = headers
+        self.folder = None
+        self.server = None
+        self.url = None
+
+    def start(self):
+        self.folder = tempfile.mkdtemp(prefix="platonic-site-")
+        shutil.copy(self.page, self.folder)
+        self.server = Server(self.folder, headers=self.headers).start()
+        self.url = self.server.url + os.path.basename(self.page)
+        return self
+
+    def stop(self):
+        if self.server is not None:
+            self.server.stop()
+            self.server = None
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            self.folder = None
+
+
 class ServedPage:
     """The web folder (build/web/platonic-VERSION-web.zip, unpacked) on a loopback server, as a
-    school's web admin puts it up."""
+    school's web admin puts it up; `headers` go with every answer."""
 
     kind = "served"
 
-    def __init__(self, web_dir, gzip=False):
+    def __init__(self, web_dir, gzip=False, headers=None):
         zips = sorted(glob.glob(os.path.join(os.path.abspath(web_dir), "platonic-*-web.zip")))
         if len(zips) != 1:
             raise FileNotFoundError(f"expected one platonic-*-web.zip in {web_dir}, found {zips}: "
                                     "run scripts/web.sh first")
         self.zip = zips[0]
         self.gzip = gzip
+        self.headers = headers
         self.folder = None
         self.server = None
         self.url = None
@@ -159,7 +207,7 @@ class ServedPage:
             root = os.path.join(self.folder, entries[0])
         if not os.path.isfile(os.path.join(root, "index.html")):
             raise FileNotFoundError(f"no index.html in {self.zip}")
-        self.server = Server(root, self.gzip).start()
+        self.server = Server(root, self.gzip, self.headers).start()
         self.url = self.server.url
         return self
 
@@ -180,10 +228,12 @@ class Engine:
     """A browser engine the page is tested in, and where it truly differs from the others.
 
     `notes` are the console messages the engine writes of its own accord when a page does
-    something it refuses or reports (what a test expects there, named by the key: "close-refused"
-    for window.close() refused, "context-lost" for a WebGL context lost on purpose); `headless`
-    whether it runs without a window (else in a real window on a private Xvfb); `touch` whether
-    its driver can make a finger the main pointer (pointer: coarse) for the page."""
+    something it refuses or reports (what a test expects there, named by the key: "csp-refused"
+    for what a Content-Security-Policy refused, "context-lost" for a WebGL context lost on
+    purpose); `headless` whether it runs without a window (else in a real window on a private
+    Xvfb); `touch` whether its driver can make a finger the main pointer (pointer: coarse) for
+    the page; `keeps_from_page` the keys (xdotool chords) that would leave the page which the
+    browser lets a page keep by cancelling their keydown."""
 
     name: str
     title: str
@@ -191,6 +241,7 @@ class Engine:
     headless: bool
     notes: dict = field(default_factory=dict)
     touch: bool = False
+    keeps_from_page: tuple = ()
 
     def note(self, key):
         """The console messages (substrings) of the engine for `key`; a key that is not a note
@@ -201,23 +252,26 @@ class Engine:
 
 ENGINES = {e.name: e for e in (
     Engine("chromium", "Chromium", "chromium", headless=True, notes={
-        "close-refused": "Scripts may close only the windows that were opened by them",
-        "context-lost": ("CONTEXT_LOST_WEBGL", "WebGL context was lost")}, touch=True),
+        "context-lost": ("CONTEXT_LOST_WEBGL", "WebGL context was lost"),
+        "csp-refused": "violates the following Content Security Policy directive"},
+           touch=True, keeps_from_page=("alt+Left", "alt+Home")),
 )}
 
 # The engine a Browser runs when not told: the test's --engine (webcase), else Chromium.
 ENGINE = os.environ.get("PLATONIC_BROWSER", "chromium")
 
 
-def Browser(args=(), size=VIEWPORT, scale=1, cpus=None, engine=None):
+def Browser(args=(), size=VIEWPORT, scale=1, cpus=None, engine=None, window=False):
     """A browser of `engine` (a name of ENGINES; ENGINE when not given) with a fresh profile,
     its viewport `size` in CSS pixels at `scale` device pixels per CSS pixel (0: the screen's
     own); `args` are Chromium flags of the test, which the other engines translate (those they
-    do not know stop the test); `cpus`, when given, the CPUs it runs on."""
+    do not know stop the test); `cpus`, when given, the CPUs it runs on. With `window` it runs
+    in a real window on a private X server (as the engines that are not headless always do),
+    for keys through the window system (press_in_window)."""
     import importlib
     row = ENGINES[engine or ENGINE]
     module = importlib.import_module(f"harness.{row.module}")
-    return module.BROWSER(row, args, size, scale, cpus)
+    return module.BROWSER(row, args, size, scale, cpus, **({"window": True} if window else {}))
 
 
 def chromium_version():

@@ -1,6 +1,7 @@
 """Headless Chromium through chromedriver, with its bundled SwiftShader (WebGL without a GPU), a
 fresh profile and no network of its own; its accessibility tree, viewport, screenshots and
-network come from the Chrome DevTools Protocol."""
+network come from the Chrome DevTools Protocol. With `window` it runs in a real window on a
+private Xvfb with openbox instead, for keys through the window system."""
 
 import base64
 import contextlib
@@ -14,6 +15,7 @@ from selenium.webdriver.chrome.service import Service
 
 from harness.processes import child_setup, stop_process
 from harness.selenium_browser import SeleniumBrowser
+from harness.xsession import XSession
 
 # The browser itself, not Debian's launcher script, which adds flags and keys of its own.
 CHROMIUM = next((p for p in ("/usr/lib/chromium/chromium", shutil.which("chromium") or "")
@@ -41,7 +43,7 @@ def version():
 
 class Chromium(SeleniumBrowser):
 
-    def __init__(self, engine, args, size, scale, cpus=None):
+    def __init__(self, engine, args, size, scale, cpus=None, window=False):
         if CHROMIUM is None:
             raise FileNotFoundError("no chromium: ./test.sh installs it")
         self.engine = engine
@@ -49,16 +51,23 @@ class Chromium(SeleniumBrowser):
         self.args, self.cpus = list(args), cpus
         self.size, self.scale = size, scale
         self.console = []
+        self.session = None
         try:
+            if window:
+                self.session = XSession(wm=True, prefix="platonic-chromium-x-",
+                                        cpus=cpus).start()
             self.launch()
         except Exception:
+            if self.session is not None:
+                self.session.stop()
             shutil.rmtree(self.profile, ignore_errors=True)
             raise
 
     def launch(self):
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        flags = FLAGS + [f"--user-data-dir={self.profile}"] + self.args
+        flags = [f for f in FLAGS if not (self.session and f.startswith("--headless"))]
+        flags += [f"--user-data-dir={self.profile}"] + self.args
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # the sandbox refuses to run as root
         for flag in flags:
@@ -66,7 +75,8 @@ class Chromium(SeleniumBrowser):
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         cpus = self.cpus
         self.service = Service(CHROMEDRIVER, log_path=os.path.join(self.profile, "driver.log"),
-                               popen_kw={"preexec_fn": lambda: child_setup(cpus)})
+                               popen_kw={"preexec_fn": lambda: child_setup(cpus)},
+                               env=self.session.env if self.session else None)
         try:
             self.driver = webdriver.Chrome(service=self.service, options=options)
         except Exception:
@@ -97,6 +107,8 @@ class Chromium(SeleniumBrowser):
             self.driver.quit()
         finally:
             stop_process(self.service.process)
+            if self.session is not None:
+                self.session.stop()
             shutil.rmtree(self.profile, ignore_errors=True)
 
     def pid(self):
@@ -119,6 +131,26 @@ class Chromium(SeleniumBrowser):
         # leave `pointer` as it is).
         self.cdp("Emulation.setTouchEmulationEnabled",
                  {"enabled": True, "maxTouchPoints": 5} if on else {"enabled": False})
+
+    @contextlib.contextmanager
+    def lone_tab(self, url):
+        # A target made with its URL has no other history entry (a new window's about:blank
+        # would be one) and no opener.
+        former = self.driver.current_window_handle
+        tab = self.cdp("Target.createTarget", {"url": url})["targetId"]
+        self.driver.switch_to.window(tab)
+        self.set_viewport(self.size)
+        try:
+            yield lambda: tab in self.driver.window_handles
+        finally:
+            if tab in self.driver.window_handles:
+                self.driver.close()
+            self.driver.switch_to.window(former)
+
+    def press_in_window(self, *chords):
+        if self.session is None:
+            raise RuntimeError("press_in_window needs a Chromium started with window=True")
+        self.session.key(*chords)
 
     @contextlib.contextmanager
     def offline(self):

@@ -118,6 +118,21 @@ class PageBrowser:
         yield
 
     @contextlib.contextmanager
+    def lone_tab(self, url):
+        """A new tab with `url` as the only entry of its history and no opener, as a double-click
+        on the file opens it (the one kind of tab a page may close itself), in front for the
+        time of the block; then closed, if still open, and the former tab brought back. Yields
+        a function that tells whether the tab is still open."""
+        raise NotImplementedError
+        yield
+
+    def press_in_window(self, *chords):
+        """Keys through the window system into the browser's real window (xdotool chords such as
+        "alt+Left"), as a keyboard gives them: the browser's own shortcuts see them, which keys
+        a driver sends inside the page do not reach. Needs a browser started with window=True."""
+        raise NotImplementedError(f"{self.engine.name} takes no keys through a window here")
+
+    @contextlib.contextmanager
     def offline(self):
         """The browser without a network for the time of the block (file:// still reads)."""
         raise NotImplementedError

@@ -1,5 +1,7 @@
 """Every line the program writes on standard error about itself, whole, spelled out once for
 all the tests (the program names them once too, in platform/Ending.h). Each begins "platonic: ".
+The browser page's own lines, in Russian, are at the end (the page names them once, in
+platform/web/page.html).
 """
 
 PREFIX = "platonic: "
@@ -71,3 +73,25 @@ def few_files(limit, needed=64):
 def answer_unwritten(reason):
     """An answer (--help, --version) that could not be written."""
     return f"{PREFIX}the answer could not be written to standard output ({reason})"
+
+
+# The browser page's lines in the picture's place, and its button.
+PAGE_ENDED = "Программа «Платоновы тела» завершена."
+PAGE_AGAIN = "Запустить снова"
+PAGE_FAILED = "Программа остановилась из-за ошибки."
+PAGE_NO_PICTURE = ("Рисунок не показан: этот браузер не дал программе WebGL. Меню и окно "
+                   "«О программе...» работают.")
+# Why the program cannot start.
+PAGE_NO_WEBASSEMBLY = ("Программа не может запуститься: этот браузер не выполняет WebAssembly "
+                       "(его нет или он выключен).")
+PAGE_NO_MEMORY = ("Программа не может запуститься: браузер отказал ей в памяти. Закройте другие "
+                  "вкладки и запустите её снова.")
+PAGE_WEBASSEMBLY_REFUSED = ("Программа не может запуститься: политика безопасности сервера "
+                            "(Content-Security-Policy) запрещает ей WebAssembly (в политике нет "
+                            "'wasm-unsafe-eval').")
+# The page's script never ran: the single file's line, and the served folder's.
+PAGE_SCRIPT_REFUSED = ("Программа не может запуститься: политика безопасности сервера "
+                       "(Content-Security-Policy) запрещает сценарий, встроенный в эту страницу.")
+PAGE_SCRIPT_NOT_RUN = ("Программа не может запуститься: браузер не выполнил её сценарий "
+                       "platonic.js — сервер не отдал этот файл, или политика безопасности сервера "
+                       "(Content-Security-Policy) его запрещает.")
