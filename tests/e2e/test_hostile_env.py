@@ -110,17 +110,28 @@ class LimitsTest(H.SessionTestCase):
         # the copy as an argument, which the program ignores.
         copy = os.path.join(self.x.tmp, "platonic")
         shutil.copy(H.program(), copy)
+        def ended_under(nproc):
+            app = H.App(self.x, env={"HOME": home, "XDG_RUNTIME_DIR": home,
+                                     "XDG_CONFIG_HOME": None},
+                        wrapper=["setpriv", f"--reuid={nobody.pw_uid}",
+                                 f"--regid={nobody.pw_gid}", "--clear-groups", "prlimit",
+                                 f"--nproc={nproc}", "--", copy])
+            self.addCleanup(app.stop)
+            status, lines = self.ended(app)
+            # Qt may first warn about a thread of its own; the line that ends it names the
+            # resource.
+            self.assertEqual(status, 1, lines)
+            return lines[-1:]
+
         # Three threads: the GUI thread, the signal watcher's and Qt's X reader. The next one is
         # refused: Qt's D-Bus thread where Qt starts it for the first widget (Qt 6.8 and 6.11,
         # which then waits for it without end), else the timer's (Qt 6.4).
-        app = H.App(self.x, env={"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": None},
-                    wrapper=["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}",
-                             "--clear-groups", "prlimit", "--nproc=3", "--", copy])
-        self.addCleanup(app.stop)
-        status, lines = self.ended(app)
-        # Qt may first warn about a thread of its own; the line that ends it names the resource.
-        self.assertEqual(status, 1, lines)
-        self.assertIn(lines[-1:], ([NO_QT_THREAD], [NO_THREAD]), lines)
+        first = ended_under(3)
+        self.assertIn(first, ([NO_QT_THREAD], [NO_THREAD]))
+        if first == [NO_QT_THREAD]:
+            # One more, and Qt's thread starts: the timer's is the one refused.
+            with self.subTest(nproc=4):
+                self.assertEqual(ended_under(4), [NO_THREAD])
 
 
 class LegacyTitleTest(H.SessionTestCase):
