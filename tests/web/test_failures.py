@@ -7,7 +7,10 @@ without WebGL shows a Russian line in the picture's place and keeps its menus an
 context (WEBGL_lose_context) stops the picture, and the restored one draws the same state again,
 twice over."""
 
+import os
 import re
+import shutil
+import tempfile
 import unittest
 
 from harness import browser as B
@@ -31,14 +34,50 @@ NO_WASM_POLICY = "script-src 'self' 'unsafe-inline'"
 STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 
 # Why the program cannot start: the browser's flags (Chromium's; the engines translate them) or
-# the server's headers that make it so, the page's line, and whether the page offers to start
-# again (only where that can help: memory may be free next time).
+# the server's headers that make it so; for an engine with no such switch (its driver refuses
+# the flag), a stand-in run before the page's script that does what the browser would; the
+# page's line, and whether the page offers to start again (only where that can help: memory may
+# be free next time).
 START_FAILURES = [
-    ("no WebAssembly", ("--js-flags=--jitless",), None, T.PAGE_NO_WEBASSEMBLY, False),
-    ("memory refused", ("--js-flags=--wasm-max-mem-pages=16",), None, T.PAGE_NO_MEMORY, True),
-    ("WebAssembly refused by the server's policy", (), policy(NO_WASM_POLICY),
+    ("no WebAssembly", ("--js-flags=--jitless",), None, "delete window.WebAssembly;",
+     T.PAGE_NO_WEBASSEMBLY, False),
+    ("memory refused", ("--js-flags=--wasm-max-mem-pages=16",), None,
+     "WebAssembly.Instance = function () { throw new RangeError('Out of memory'); };",
+     T.PAGE_NO_MEMORY, True),
+    ("WebAssembly refused by the server's policy", (), policy(NO_WASM_POLICY), None,
      T.PAGE_WEBASSEMBLY_REFUSED, False),
 ]
+
+
+class StandInPage:
+    """The page (--page) with `script` run before anything of its own, as an engine without a
+    switch for a refusal gets it."""
+
+    def __init__(self, script):
+        self.script = script
+        self.inner = W.page_source()
+        self.folder = None
+        self.url = None
+
+    def start(self):
+        self.inner.start()
+        if W.CONFIG.page == "served":
+            path, self.url = os.path.join(self.inner.server.root, "index.html"), self.inner.url
+        else:
+            self.folder = tempfile.mkdtemp(prefix="platonic-stand-in-")
+            path = os.path.join(self.folder, "platonic.html")
+            shutil.copy(self.inner.path, path)
+            self.url = "file://" + path
+        with open(path, encoding="utf-8") as f:
+            html = f.read()
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(html.replace("<head>\n", f"<head>\n<script>{self.script}</script>\n", 1))
+        return self
+
+    def stop(self):
+        self.inner.stop()
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
 
 FOCUSED = """const e = document.activeElement;
     return e && e !== document.body ? [e.localName, e.textContent] : null;"""
@@ -47,27 +86,35 @@ FOCUSED = """const e = document.activeElement;
 class StartFailureTest(unittest.TestCase):
 
     def test_each_cause_is_one_line_that_names_it(self):
-        for what, args, headers, line, again in START_FAILURES:
+        for what, args, headers, stand_in, line, again in START_FAILURES:
             with self.subTest(what):
-                source = W.page_source(headers=headers).start()
+                source = W.page_source(headers=headers)
                 try:
                     browser = B.Browser(args, engine=W.CONFIG.engine)
-                    try:
-                        self.check(browser, source, line, again)
-                    finally:
-                        browser.quit()
+                except ValueError:  # no counterpart of the flag in this engine
+                    if stand_in is None:
+                        raise
+                    source, browser = StandInPage(stand_in), B.Browser(engine=W.CONFIG.engine)
+                try:
+                    source.start()
+                    self.check(browser, source, line, again, headers is not None)
                 finally:
+                    browser.quit()
                     source.stop()
 
-    def check(self, browser, source, line, again):
+    def check(self, browser, source, line, again, policy_refuses):
         browser.open(source.url, wait_frame=False)
         wait_until(lambda: line in W.shown_text(browser), 10, f"the line {line!r}")
         browser.wait_page_time(300)  # nothing after it takes its place
         self.assertEqual(W.shown_text(browser), [line] + ([T.PAGE_AGAIN] if again else []))
         self.assertEqual(browser.element_text("announce"), line, "the line is not announced")
         self.assertEqual(browser.js(FOCUSED), ["button", T.PAGE_AGAIN] if again else None)
-        self.assertIsNone(browser.hook()["ticks"], "the program started after all")
-        self.assertEqual(browser.console_errors(), [], "errors in the page's console")
+        self.assertIsNone(browser.hook().get("ticks"), "the program started after all")
+        # Some engines write what a policy refused as an error of the page.
+        refusals = browser.engine.note("csp-refused") if policy_refuses else ()
+        self.assertEqual([e for e in browser.console_errors()
+                          if not any(r in e.get("message", "") for r in refusals)], [],
+                         "errors in the page's console")
 
 
 class StrictPolicyTest(W.PageCase):

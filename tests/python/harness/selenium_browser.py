@@ -10,6 +10,7 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
 
 from harness.engine import PageBrowser
+from harness.processes import wait_until
 
 
 class SeleniumBrowser(PageBrowser):
@@ -81,6 +82,23 @@ class SeleniumBrowser(PageBrowser):
         actions.pointer_action.pointer_down()
         actions.pointer_action.pointer_up()
         actions.perform()
+
+    @contextlib.contextmanager
+    def lone_tab(self, url):
+        # A new window (a tab behind the current one would be hidden) whose about:blank the page
+        # replaces instead of following, so the page is its one entry.
+        former = self.driver.current_window_handle
+        self.driver.switch_to.new_window("window")
+        tab = self.driver.current_window_handle
+        self.driver.execute_script("location.replace(arguments[0]);", url)
+        wait_until(lambda: self.driver.execute_script("return location.href;") == url, 20,
+                   "the page in the lone tab")
+        try:
+            yield lambda: tab in self.driver.window_handles
+        finally:
+            if tab in self.driver.window_handles:
+                self.driver.close()
+            self.driver.switch_to.window(former)
 
     @contextlib.contextmanager
     def other_tab(self):
