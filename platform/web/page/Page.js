@@ -16,6 +16,7 @@ var PlatonicPage = (function () {
     ready: false,    // the runtime has started
     ended: false,    // the program ended in order
     halted: false,   // it takes no more calls: ended, or stopped by an error
+    unstarted: false,  // it could not start (Loader.js): the line saying why stays
     mainForm: 0
   };
   var described = false;
