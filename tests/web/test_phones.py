@@ -10,7 +10,7 @@ poses are Mesa's at that size (the program's two angles are equal at every tick)
 
 from harness import browser as B
 import webcase as W
-from harness.images import CLEAR_RGB
+from harness.images import CLEAR_RGB, PURPLE
 from harness.processes import wait_until
 
 from harness import pictures as P
@@ -18,7 +18,6 @@ from harness import pictures as P
 # CSS pixels: phones and tablets held upright and across.
 SCREENS = [(360, 640), (640, 360), (390, 844), (844, 390), (768, 1024), (1024, 768)]
 TURN = [(6.0 * k, 6.0 * k) for k in range(60)]  # a full turn, every 6 degrees
-PURPLE = (128, 0, 128)  # the main form's colour, clPurple
 TARGET = 44  # CSS pixels, each way, for a finger
 
 
@@ -56,7 +55,8 @@ class PhonePictureTest(W.PageCase):
                 menu, item = "Платон", W.SOLIDS[i % len(W.SOLIDS)]
                 self.choose(menu, item)
                 chosen.append((menu, item))
-                self.b.wait_hook(lambda h, s=i % len(W.SOLIDS): h["solid"] == s, item)
+                h = self.b.wait_hook(lambda h, s=i % len(W.SOLIDS): h["solid"] == s, item)
+                self.b.wait_frames(2, since=h["frames"])
                 self.assert_picture(chosen, f"{item} at {size[0]}x{size[1]}")
                 picture, _, _ = self.b.picture()
                 width, height = picture.width, picture.height
@@ -84,7 +84,8 @@ class TouchTargetTest(W.PageCase):
     SIZE = SCREENS[0]
 
     def tearDown(self):
-        self.b.emulate_touch(False)
+        if self.b.engine.touch:
+            self.b.emulate_touch(False)
         super().tearDown()
 
     def targets(self):
@@ -132,6 +133,9 @@ class TouchTargetTest(W.PageCase):
                            document.styleSheets[s].insertRule(text, i);""")
 
     def test_every_target_fits_a_finger(self):
+        if not self.b.engine.touch:
+            self.skipTest(f"{self.b.engine.title}'s driver cannot make a finger the main "
+                          "pointer (browser.ENGINES)")
         for size in (SCREENS[0], SCREENS[1]):
             with self.subTest(size=size):
                 self.b.set_viewport(size)
@@ -157,14 +161,16 @@ class TouchTargetTest(W.PageCase):
 
     def test_a_mouse_sees_the_desktop_sizes(self):
         # With a finger the touch rules make the difference; with the mouse they make none.
-        self.b.emulate_touch(True)
-        taken, plain = self.without_touch_rules(self.targets)
-        self.assertGreater(taken, 0, "no rules for a coarse pointer")
-        self.assertNotEqual(plain, self.targets(), "the touch rules change nothing")
-        self.b.emulate_touch(False)
+        if self.b.engine.touch:
+            self.b.emulate_touch(True)
+            taken, plain = self.without_touch_rules(self.targets)
+            self.assertGreater(taken, 0, "no rules for a coarse pointer")
+            self.assertNotEqual(plain, self.targets(), "the touch rules change nothing")
+            self.b.emulate_touch(False)
         self.assertFalse(self.b.js("return matchMedia('(pointer: coarse)').matches;"))
         mouse = self.targets()
-        _, plain = self.without_touch_rules(self.targets)
+        taken, plain = self.without_touch_rules(self.targets)
+        self.assertGreater(taken, 0, "no rules for a coarse pointer")
         self.assertEqual(mouse, plain, "a mouse sees other sizes")
 
 

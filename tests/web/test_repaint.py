@@ -38,27 +38,30 @@ class RepaintTest(W.PageCase):
                          "ticks and frames after the page was shown again", timeout=10)
 
     def test_a_resize_or_a_zoom_repaints_at_once(self):
-        # (viewport in CSS pixels, device pixels per CSS pixel): wider, taller than wide, back,
-        # a zoom to 200 % (half the CSS pixels, each of two device pixels), and back.
-        steps = [((480, 300), 1), ((260, 400), 1), ((320, 280), 1), ((160, 140), 2),
-                 ((320, 280), 1)]
+        # (viewport in CSS pixels, device pixels per CSS pixel): wider, taller than wide, a zoom
+        # of 320x280 to 200 % (half the CSS pixels, each of two device pixels), and back. Each
+        # step changes the picture's size in device pixels, the zoom left out too.
+        steps = [((480, 300), 1), ((260, 400), 1), ((160, 140), 2), ((320, 280), 1)]
         try:
             for size, scale in steps:
                 with self.subTest(size=size, scale=scale):
                     self.hold_frames()
-                    frames = self.b.hook()["frames"]
-                    self.b.set_viewport(size, scale)
-                    c = wait_until(lambda: (lambda c: c if c["dpr"] == scale and (
-                        c["backingWidth"], c["backingHeight"]) == (
-                        round(c["width"] * scale), round(c["height"] * scale)) else None)(
-                        self.b.canvas()), 10, f"the backing store at {size} x{scale}")
-                    self.assertAlmostEqual(c["width"], size[0], delta=1)
-                    # Drawn in the task that resized it, with no animation frame since.
-                    h = self.b.hook()
-                    self.assertTrue(self.b.js("return window.framesForTest.held;"))
-                    self.assertGreater(h["frames"], frames, "no frame drawn for the new size")
-                    self.assert_picture([], f"{size} x{scale} before the next animation frame")
-                    self.release_frames()
+                    try:
+                        frames = self.b.hook()["frames"]
+                        self.b.set_viewport(size, scale)
+                        c = wait_until(lambda: (lambda c: c if c["dpr"] == scale and (
+                            c["backingWidth"], c["backingHeight"]) == (
+                            round(c["width"] * scale), round(c["height"] * scale)) else None)(
+                            self.b.canvas()), 10, f"the backing store at {size} x{scale}")
+                        self.assertAlmostEqual(c["width"], size[0], delta=1)
+                        # Drawn in the task that resized it, with no animation frame since.
+                        h = self.b.hook()
+                        self.assertTrue(self.b.js("return window.framesForTest.held;"))
+                        self.assertGreater(h["frames"], frames, "no frame drawn for the new size")
+                        self.assert_picture([], f"{size} x{scale} before the next animation "
+                                            "frame")
+                    finally:
+                        self.release_frames()
                     self.b.wait_frames(2, since=h["frames"])
         finally:
             self.b.set_viewport(self.SIZE, self.SCALE)
