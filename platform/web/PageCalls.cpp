@@ -6,7 +6,7 @@
 
 #ifdef EM_JS_DEPS
 // Newer runtimes include their helpers only when asked; older ones always have them. The page's
-// scripts use the stack's and the strings' helpers to hand a key's names to the layer.
+// scripts use the stack's and the strings' helpers to hand a key's names and a dialog's box over.
 EM_JS_DEPS(platonic_page_calls,
            "$UTF8ToString,$stringToUTF8,$lengthBytesUTF8,$stackSave,$stackRestore,$stackAlloc");
 #endif

@@ -7,6 +7,7 @@
 
 class TForm;
 class TMenuItem;
+struct PixelRect;
 
 extern "C" {
 
@@ -62,6 +63,8 @@ void platonic_key_down(TForm* form, const char* key, const char* code, bool shif
 void platonic_form_activated(TForm* form);
 // A dialog's close button.
 void platonic_form_close(TForm* form);
+// A dialog's box (left, top, width, height in CSS pixels) kept on the viewport, in place.
+void platonic_keep_on_area(PixelRect* box, int width, int height);
 // The page hidden or shown again.
 void platonic_visibility(bool hidden);
 // The picture's WebGL context lost, and restored.

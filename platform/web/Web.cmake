@@ -18,7 +18,7 @@ target_link_libraries(platform_web PUBLIC platform_web_values platform_common gl
 
 # What the page's script calls in the program.
 set(web_exports _main _platonic_frame _platonic_client_resized _platonic_menu_command
-  _platonic_key_down _platonic_form_activated _platonic_form_close _platonic_visibility
+  _platonic_key_down _platonic_keep_on_area _platonic_form_activated _platonic_form_close _platonic_visibility
   _platonic_context_lost _platonic_context_restored _platonic_test_readings
   _platonic_test_value)
 list(JOIN web_exports "," web_exports)

@@ -7,6 +7,7 @@
 #include "WebValues.h"
 
 #include "platform/common/Mnemonics.h"
+#include "platform/common/Placement.h"
 
 #include <emscripten.h>
 
@@ -168,6 +169,14 @@ EMSCRIPTEN_KEEPALIVE void platonic_form_close(TForm* form) {
   if (loopRunning) {
     form->Close();
   }
+}
+
+// A dialog's box in CSS pixels kept on the viewport (width by height) by the rule every layer
+// keeps a window on its screen with; the page asks when it places or drags a dialog and when the
+// viewport changes.
+EMSCRIPTEN_KEEPALIVE void platonic_keep_on_area(PixelRect* box, int width, int height) {
+  const PixelRect area{0, 0, width, height};
+  *box = PlacedOuterRect(*box, 1.0, false, area, area);
 }
 
 EMSCRIPTEN_KEEPALIVE void platonic_visibility(bool hidden) {

@@ -1,12 +1,45 @@
 // The forms other than the main one, each a <dialog> inside the page: its title bar (with its
-// close button, and dragged to move it within the viewport), its text boxes, shown and hidden
-// as the program asks; and which form an element of the page belongs to. Runs after Page.js.
+// close button, and dragged to move it), its text boxes, shown and hidden as the program asks,
+// kept on the viewport by the desktop's rule; and which form an element of the page belongs to.
+// Runs after Page.js.
 (function (page) {
   'use strict';
 
   var state = page.state;
   var call = page.call;
-  var dialogs = [];  // {element, area, form}
+  var dialogs = [];  // {element, area, form, wanted: [left, top, width, height]}
+
+  // A box in CSS pixels kept on the viewport by the rule that keeps every window on its screen
+  // (platform/common/Placement.cpp, through platonic_keep_on_area): moved onto it, cut to it.
+  function keptOnViewport(box) {
+    if (!state.ready || state.halted) {
+      return box;
+    }
+    var top = stackSave();
+    try {
+      var at = stackAlloc(4 * box.length);
+      HEAP32.set(box, at >> 2);
+      Module['_platonic_keep_on_area'](at, innerWidth, innerHeight);
+      return Array.prototype.slice.call(HEAP32.subarray(at >> 2, (at >> 2) + box.length));
+    } finally {
+      stackRestore(top);
+    }
+  }
+
+  // The dialog where it wants to be (its designed place, or where it was dragged), kept on the
+  // viewport as it is now; its height with what a finger's larger title bar adds (page.css).
+  function place(d) {
+    var extra = parseFloat(getComputedStyle(d.element).getPropertyValue('--title-extra')) || 0;
+    var box = keptOnViewport([d.wanted[0], d.wanted[1], d.wanted[2],
+                              Math.round(d.wanted[3] + extra)]);
+    var s = d.element.style;
+    s.left = box[0] + 'px';
+    s.top = box[1] + 'px';
+    s.width = box[2] + 'px';
+    s.height = box[3] + 'px';
+  }
+
+  window.addEventListener('resize', function () { dialogs.forEach(place); });
 
   page.addDialog = function (form, caption, left, top, width, height, background, font) {
     var index = dialogs.length;
@@ -17,12 +50,6 @@
     dialog.tabIndex = -1;
     dialog.setAttribute('aria-labelledby', id + '-title');
     var s = dialog.style;
-    // Its designed height, and what a finger's larger title bar adds (page.css).
-    var tall = 'calc(' + height + 'px + var(--title-extra, 0px))';
-    s.left = 'max(0px, min(' + left + 'px, calc(100vw - ' + width + 'px)))';
-    s.top = 'max(0px, min(' + top + 'px, calc(100vh - ' + tall + ')))';
-    s.width = 'min(' + width + 'px, 100vw)';
-    s.height = 'min(' + tall + ', 100vh)';
     s.background = background;
     s.font = font;
     var title = document.createElement('div');
@@ -39,17 +66,20 @@
       call(Module['_platonic_form_close'], form);
     });
     title.append(label, close);
-    dragByTitle(dialog, title);
     var area = document.createElement('div');
     area.className = 'client';
     dialog.append(title, area);
     document.body.append(dialog);
-    dialogs.push({ element: dialog, area: area, form: form });
+    var d = { element: dialog, area: area, form: form, wanted: [left, top, width, height] };
+    dialogs.push(d);
+    place(d);
+    dragByTitle(d, title);
     return index;
   };
 
-  // A dialog moves with its title bar, as a window does; it stays within the viewport.
-  function dragByTitle(dialog, title) {
+  // A dialog moves with its title bar, as a window does; it stays on the viewport.
+  function dragByTitle(d, title) {
+    var dialog = d.element;
     var from = null;
     title.addEventListener('pointerdown', function (e) {
       if (e.button !== 0 || e.target.closest('button')) {
@@ -64,11 +94,9 @@
       if (!from) {
         return;
       }
-      var box = dialog.getBoundingClientRect();
-      var left = Math.max(0, Math.min(e.clientX - from.x, innerWidth - box.width));
-      var top = Math.max(0, Math.min(e.clientY - from.y, innerHeight - box.height));
-      dialog.style.left = left + 'px';
-      dialog.style.top = top + 'px';
+      d.wanted = [Math.round(e.clientX - from.x), Math.round(e.clientY - from.y), d.wanted[2],
+                  d.wanted[3]];
+      place(d);
     });
     function drop() { from = null; }
     title.addEventListener('pointerup', drop);
