@@ -39,7 +39,13 @@
     s.height = box[3] + 'px';
   }
 
-  window.addEventListener('resize', function () { dialogs.forEach(place); });
+  // The viewport, or the main pointer and with it the title bar's height, changed.
+  function placeAll() { dialogs.forEach(place); }
+  window.addEventListener('resize', placeAll);
+  var coarse = matchMedia('(pointer: coarse)');
+  if (coarse.addEventListener) {
+    coarse.addEventListener('change', placeAll);
+  }
 
   page.addDialog = function (form, caption, left, top, width, height, background, font) {
     var index = dialogs.length;
@@ -126,6 +132,7 @@
     var dialog = dialogs[index].element;
     // A browser without <dialog> (Safari before 15.4) shows and hides it by its attribute.
     if (shown) {
+      place(dialogs[index]);
       if (!dialog.open) {
         if (dialog.show) {
           dialog.show();
