@@ -2,10 +2,10 @@
 """The page when something fails. Whatever keeps the program from starting (no WebAssembly, the
 memory or the module refused, a server's policy), the page shows one line naming the cause, and
 a button only where starting again can help; under a school's strict Content-Security-Policy the
-served folder works in full and the single file says that the policy refuses it. A browser
-without WebGL shows a Russian line in the picture's place and keeps its menus and About; a lost
-context (WEBGL_lose_context) stops the picture, and the restored one draws the same state again,
-twice over."""
+served folder works in full and the single file says that the policy refuses it; with JavaScript
+off one line asks to turn it on. A browser without WebGL shows a Russian line in the picture's
+place and keeps its menus and About; a lost context (WEBGL_lose_context) stops the picture, and
+the restored one draws the same state again, twice over."""
 
 import os
 import re
@@ -115,6 +115,28 @@ class StartFailureTest(unittest.TestCase):
         self.assertEqual([e for e in browser.console_errors()
                           if not any(r in e.get("message", "") for r in refusals)], [],
                          "errors in the page's console")
+
+
+class NoJavaScriptTest(unittest.TestCase):
+
+    def test_one_line_asks_to_turn_it_on(self):
+        # The line for a page whose script never ran stays hidden: the browser runs no script.
+        source = W.page_source().start()
+        try:
+            try:
+                browser = B.Browser(("--blink-settings=scriptEnabled=false",),
+                                    engine=W.CONFIG.engine)
+            except ValueError as error:
+                self.skipTest(str(error))
+            try:
+                browser.open(source.url, wait_frame=False)
+                wait_until(lambda: W.shown_text(browser), 10, "a line")
+                self.assertEqual(W.shown_text(browser), [T.PAGE_NO_JAVASCRIPT])
+                self.assertIsNone(browser.hook(), "the page's script ran")
+            finally:
+                browser.quit()
+        finally:
+            source.stop()
 
 
 class StrictPolicyTest(W.PageCase):

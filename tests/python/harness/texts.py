@@ -76,6 +76,8 @@ def answer_unwritten(reason):
 
 
 # The browser page's lines in the picture's place, and its button.
+PAGE_NO_JAVASCRIPT = ("Программе «Платоновы тела» нужен JavaScript: он выключен в этом браузере. "
+                      "Включите его и откройте страницу снова.")
 PAGE_ENDED = "Программа «Платоновы тела» завершена."
 PAGE_AGAIN = "Запустить снова"
 PAGE_FAILED = "Программа остановилась из-за ошибки."
