@@ -2,8 +2,8 @@
 """The page on phones and tablets, upright and across: the picture is never taller than wide,
 centred in the client on the form's colour, so the whole solid stays in view as it turns (the
 projection's 60° field then spans the width too); where the main pointer is a finger, every
-target (bar items, menu rows, About's close button) is at least 44 CSS pixels each way, and a
-mouse sees the desktop's sizes unchanged.
+target (bar items, menu rows, About's close button, the ended line's button) is at least 44 CSS
+pixels each way, and a mouse sees the desktop's sizes unchanged.
 
 The page's picture is held against Mesa's at the size the page gives it; over a full turn the
 poses are Mesa's at that size (the program's two angles are equal at every tick)."""
@@ -138,6 +138,8 @@ class TouchTargetTest(W.PageCase):
                           "pointer (browser.ENGINES)")
         for size in (SCREENS[0], SCREENS[1]):
             with self.subTest(size=size):
+                if self.b.hook()["ended"]:  # by the size before
+                    self.open_page()
                 self.b.set_viewport(size)
                 self.b.emulate_touch(True)
                 self.assertTrue(self.b.js("return matchMedia('(pointer: coarse)').matches;"))
@@ -157,6 +159,11 @@ class TouchTargetTest(W.PageCase):
                 self.b.tap(*self.b.centre(self.b.find("menuitem", "Цвет")))
                 self.b.tap(*self.b.centre(self.menu_item("Синий")))
                 self.b.wait_hook(lambda h: h["colour"] == 5, "blue chosen by taps")
+                # Ended, the line's button starts the program again.
+                self.b.press(B.KEYS.ESCAPE)
+                self.b.wait_hook(lambda h: h["ended"], "the program ended")
+                box = self.b.box(self.b.find("button", "Запустить снова"))
+                self.assertTrue(box[2] >= TARGET and box[3] >= TARGET, f"the line's button {box}")
                 self.b.emulate_touch(False)
 
     def test_a_mouse_sees_the_desktop_sizes(self):
