@@ -67,8 +67,8 @@ bool CreatePresenter() {
     emscripten_glDeleteShader(fragment);
     return false;
   }
-  // The link status is read at the first frame, not here: reading it waits until the browser
-  // has compiled and linked, which it does meanwhile as the page lays out.
+  // The link status is read, and the program used, at the first frame, not here: either waits
+  // until the browser has compiled and linked, which it does meanwhile as the page lays out.
   const GLuint program = emscripten_glCreateProgram();
   emscripten_glAttachShader(program, vertex);
   emscripten_glAttachShader(program, fragment);
@@ -83,7 +83,6 @@ bool CreatePresenter() {
   }
   presenter.program = program;
   emscripten_glGenBuffers(1, &presenter.buffer);
-  emscripten_glUseProgram(program);
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, presenter.buffer);
   constexpr auto stride = static_cast<GLsizei>(sizeof(gl11::FrameVertex));
   emscripten_glVertexAttribPointer(kClipAttribute, 4, GL_FLOAT, GL_FALSE, stride,
@@ -108,6 +107,7 @@ bool PresentFrame() {
       gl.startFrame();
       return false;
     }
+    emscripten_glUseProgram(presenter.program);
   }
   if (presenter.program != 0) {
     const gl11::Viewport& vp = frame.viewport;
