@@ -177,6 +177,7 @@ def one_run(engine, kind, url, seconds, cpus):
         span = (t1 - t0) / 1000
         wasm = b.js("return window.benchMemories.reduce((s, m) => s + m.buffer.byteLength, 0);")
         canvas = b.js("const c = document.querySelector('canvas'); return [c.width, c.height];")
+        agent = b.js("return navigator.userAgent;")
         rss, pss = memory_mib(everything)
         figures = {
             "first_ms": first,
@@ -188,6 +189,7 @@ def one_run(engine, kind, url, seconds, cpus):
             "rss_mib": rss,
             "pss_mib": pss,
             "canvas": tuple(canvas),
+            "agent": agent,
         }
         if chromium:
             figures.update({
@@ -260,12 +262,6 @@ ROWS = [("navigation to first frame (ms)", "first_ms"),
         ("GPU process RSS (MiB)", "gpu_rss_mib")]
 
 
-def engine_version(engine):
-    import importlib
-    module = importlib.import_module(f"harness.{B.ENGINES[engine].module}")
-    return getattr(module, "version", lambda: "?")()
-
-
 def run_engine(engine, urls, args, cpus):
     """The page and the floor in `engine`, interleaved; the runs' figures of each."""
     results = {"page": [], "floor": []}
@@ -283,7 +279,7 @@ def run_engine(engine, urls, args, cpus):
 
 def print_table(engine, results, args):
     canvas = results["page"][0]["canvas"]
-    print(f"{B.ENGINES[engine].title} {engine_version(engine)}; {args.runs} runs each, "
+    print(f"{B.ENGINES[engine].title} ({results['page'][0]['agent']}); {args.runs} runs each, "
           f"interleaved; medians; picture {canvas[0]}x{canvas[1]} device pixels; CPUs "
           f"{args.cpus or 'any'}; CPU window {args.seconds:g} s of page time")
     print()
