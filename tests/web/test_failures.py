@@ -3,9 +3,10 @@
 memory or the module refused, a server's policy), the page shows one line naming the cause, and
 a button only where starting again can help; under a school's strict Content-Security-Policy the
 served folder works in full and the single file says that the policy refuses it; with JavaScript
-off one line asks to turn it on. A browser without WebGL shows a Russian line in the picture's
-place and keeps its menus and About; a lost context (WEBGL_lose_context) stops the picture, and
-the restored one draws the same state again, twice over."""
+off one line asks to turn it on; an error out of the program stops it with a line saying so. A
+browser without WebGL shows a Russian line in the picture's place and keeps its menus and About;
+a lost context (WEBGL_lose_context) stops the picture, and the restored one draws the same state
+again, twice over."""
 
 import os
 import re
@@ -196,6 +197,29 @@ class StrictPolicyTest(W.PageCase):
         self.assertEqual([e for e in self.b.console_errors()
                           if not any(r in e.get("message", "") for r in refusals)], [],
                          "errors in the page's console besides the policy's refusals")
+
+
+class ErrorOutOfTheProgramTest(W.PageCase):
+    """An error out of the program that nothing in it handled (a trap, an exception), planted in
+    the export a menu command calls: the program stops, and the page says so as its abort
+    does, with a button that starts it again."""
+
+    ALLOWED_CONSOLE = ("planted in a menu command",)
+
+    def test_the_page_says_the_program_stopped(self):
+        self.b.js("Module['_platonic_menu_command'] = function () {"
+                  "  throw new Error('planted in a menu command'); };")
+        self.choose("Цвет", "Зеленый")
+        wait_until(lambda: T.PAGE_FAILED in W.shown_text(self.b), 10, "the line of the error")
+        self.assertEqual(W.shown_text(self.b), [T.PAGE_FAILED, T.PAGE_AGAIN])
+        self.assertEqual(self.b.element_text("announce"), T.PAGE_FAILED)
+        self.assertEqual(self.b.js(FOCUSED), ["button", T.PAGE_AGAIN])
+        stopped = self.b.hook()
+        self.b.wait_page_time(300)
+        self.assertEqual(self.b.hook()["frames"], stopped["frames"], "frames after the error")
+        self.b.press(B.KEYS.ENTER)
+        self.b.wait_hook(lambda h: h["frames"] >= 1 and not h["ended"], "a new start")
+        self.assertEqual(W.shown_text(self.b)[:4], W.BAR)
 
 
 class NoWebGLTest(W.PageCase):

@@ -57,17 +57,8 @@
     throw stop;
   }
 
-  // An error nothing handled (emscripten's abort) stops the program; a line saying why it could
-  // not start stays.
-  Module['onAbort'] = function () {
-    if (state.unstarted) {
-      return;
-    }
-    state.halted = true;
-    appRoot.hidden = false;
-    menubar.hidden = true;
-    page.showMessage('failed', true);
-  };
+  // An error nothing handled (emscripten's abort) stops the program.
+  Module['onAbort'] = function () { page.failed(); };
 
   // The module inside the script is compiled and instantiated at once, so the program starts
   // in the script's own task: emscripten's default fetches its own data URL (3.1.6) and waits

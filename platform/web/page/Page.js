@@ -37,12 +37,19 @@ var PlatonicPage = (function () {
 
   // Calls one of the program's exports (Web.cmake's web_exports), each written by its whole
   // name where it is called: none runs before the runtime is ready or after the program halted.
+  // An error out of it (a trap, an exception nothing in the program caught) stops the program,
+  // as its abort does; the error goes on to the console.
   function call(exported) {
     var args = Array.prototype.slice.call(arguments, 1);
-    if (state.ready && !state.halted) {
-      return exported.apply(null, args);
+    if (!state.ready || state.halted) {
+      return undefined;
     }
-    return undefined;
+    try {
+      return exported.apply(null, args);
+    } catch (error) {
+      page.failed();
+      throw error;
+    }
   }
   page.call = call;
 
@@ -300,6 +307,18 @@ var PlatonicPage = (function () {
 
   page.noPicture = function () { page.showMessage('no-picture', false); };
 
+  // The program stopped on an error: the line says so, once, and its button starts it again. A
+  // line saying why it could not start stays.
+  page.failed = function () {
+    if (state.unstarted || message.dataset.state === 'failed') {
+      return;
+    }
+    state.halted = true;
+    appRoot.hidden = false;
+    menubar.hidden = true;
+    page.showMessage('failed', true);
+  };
+
   // ---- the loop and the end ----
 
   // Each frame also looks at the ratio: not every browser tells a change of it (an emulated
@@ -311,9 +330,7 @@ var PlatonicPage = (function () {
       seenRatio = ratio;
       measure();
     }
-    if (state.ready && !state.halted) {
-      Module['_platonic_frame']();
-    }
+    call(Module['_platonic_frame']);
   }
   page.requestFrame = function () { requestAnimationFrame(frame); };
 
