@@ -37,6 +37,10 @@ std::vector<TMenuItem*> bindRows(TfrmGL& form, const Rows& rows) {
   return items;
 }
 
+// Each colour and material row of the menus applies a preset of the scene, one for one.
+static_assert(menus::kColours.size() == kColourPresets.size());
+static_assert(menus::kMaterials.size() == kMaterialPresets.size());
+
 }  // namespace
 
 TfrmGL::TfrmGL() {

@@ -6,6 +6,7 @@
 #include "Unit1.h"
 
 #include <array>
+#include <cstddef>
 
 namespace menus {
 
@@ -54,5 +55,17 @@ inline constexpr std::array kMaterials{
     PresetRow{&TfrmGL::N61, &TfrmGL::N61Click, "6"},
     PresetRow{&TfrmGL::N71, &TfrmGL::N71Click, "7"},
 };
+
+// The row of `item` in its table, known when the program compiles: a handler applies the
+// preset of its own row, and an item outside the table does not compile.
+template <class Rows>
+consteval int RowOf(const Rows& rows, Item item) {
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row].item == item) {
+      return static_cast<int>(row);
+    }
+  }
+  throw "the item is not in the table";
+}
 
 }  // namespace menus

@@ -2,7 +2,17 @@
 // octahedron, the colour and material commands, and the animation tick.
 #include "Unit1.h"
 
+#include "Unit1Menus.h"
+
 #include "scene/Scene.h"
+
+namespace {
+
+// A command's row in its menu, as the handlers below apply it.
+consteval int colourRow(menus::Item item) { return menus::RowOf(menus::kColours, item); }
+consteval int materialRow(menus::Item item) { return menus::RowOf(menus::kMaterials, item); }
+
+}  // namespace
 
 void TfrmGL::SetupLighting() { scene::SetupLighting(); }
 
@@ -38,21 +48,21 @@ void TfrmGL::ApplyMaterial(int row) {
   DescribeClient();
 }
 
-void TfrmGL::N10Click(TObject* /*Sender*/) { ApplyColour(0); }
-void TfrmGL::N11Click(TObject* /*Sender*/) { ApplyColour(1); }
-void TfrmGL::N12Click(TObject* /*Sender*/) { ApplyColour(2); }
-void TfrmGL::N13Click(TObject* /*Sender*/) { ApplyColour(3); }
-void TfrmGL::N14Click(TObject* /*Sender*/) { ApplyColour(4); }
-void TfrmGL::N15Click(TObject* /*Sender*/) { ApplyColour(5); }
-void TfrmGL::N16Click(TObject* /*Sender*/) { ApplyColour(6); }
+void TfrmGL::N10Click(TObject* /*Sender*/) { ApplyColour(colourRow(&TfrmGL::N10)); }
+void TfrmGL::N11Click(TObject* /*Sender*/) { ApplyColour(colourRow(&TfrmGL::N11)); }
+void TfrmGL::N12Click(TObject* /*Sender*/) { ApplyColour(colourRow(&TfrmGL::N12)); }
+void TfrmGL::N13Click(TObject* /*Sender*/) { ApplyColour(colourRow(&TfrmGL::N13)); }
+void TfrmGL::N14Click(TObject* /*Sender*/) { ApplyColour(colourRow(&TfrmGL::N14)); }
+void TfrmGL::N15Click(TObject* /*Sender*/) { ApplyColour(colourRow(&TfrmGL::N15)); }
+void TfrmGL::N16Click(TObject* /*Sender*/) { ApplyColour(colourRow(&TfrmGL::N16)); }
 
-void TfrmGL::N17Click(TObject* /*Sender*/) { ApplyMaterial(0); }
-void TfrmGL::N21Click(TObject* /*Sender*/) { ApplyMaterial(1); }
-void TfrmGL::N31Click(TObject* /*Sender*/) { ApplyMaterial(2); }
-void TfrmGL::N41Click(TObject* /*Sender*/) { ApplyMaterial(3); }
-void TfrmGL::N51Click(TObject* /*Sender*/) { ApplyMaterial(4); }
-void TfrmGL::N61Click(TObject* /*Sender*/) { ApplyMaterial(5); }
-void TfrmGL::N71Click(TObject* /*Sender*/) { ApplyMaterial(6); }
+void TfrmGL::N17Click(TObject* /*Sender*/) { ApplyMaterial(materialRow(&TfrmGL::N17)); }
+void TfrmGL::N21Click(TObject* /*Sender*/) { ApplyMaterial(materialRow(&TfrmGL::N21)); }
+void TfrmGL::N31Click(TObject* /*Sender*/) { ApplyMaterial(materialRow(&TfrmGL::N31)); }
+void TfrmGL::N41Click(TObject* /*Sender*/) { ApplyMaterial(materialRow(&TfrmGL::N41)); }
+void TfrmGL::N51Click(TObject* /*Sender*/) { ApplyMaterial(materialRow(&TfrmGL::N51)); }
+void TfrmGL::N61Click(TObject* /*Sender*/) { ApplyMaterial(materialRow(&TfrmGL::N61)); }
+void TfrmGL::N71Click(TObject* /*Sender*/) { ApplyMaterial(materialRow(&TfrmGL::N71)); }
 
 // Runs on the timer thread: touches only the two angles and the repaint request.
 void AnimationTick(UINT /*uTimerID*/, UINT /*uMsg*/, DWORD_PTR /*dwUser*/, DWORD_PTR /*dw1*/,

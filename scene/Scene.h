@@ -33,7 +33,8 @@ void DrawFrame(SolidKind kind, float angleX, float angleY);
 // The octahedron, which the shape library does not have: eight fixed triangles.
 void DrawOctahedron();
 
-// The menu's colour and material presets, rows 0 to 6 (scene/Appearance.h).
+// The menu's colour and material presets, one per row of kColourPresets and kMaterialPresets
+// (scene/Appearance.h).
 void ApplyColour(std::size_t row);
 void ApplyMaterial(std::size_t row);
 

@@ -15,6 +15,7 @@ import os
 import subprocess
 
 import harness as H
+from harness import menus
 
 LINES = 7
 MEMO_SIZE = (289, 100)  # at 96 dpi
@@ -128,8 +129,7 @@ for name, conf, arial, dpis in SET_UPS:
                                                        "FONTCONFIG": conf, "ARIAL": arial})
 del AboutFontsCase  # only the concrete cases run
 
-BAR_TITLES = ["Платон", "Цвет", "Материал", "О программе..."]
-SOLIDS = ["Тетраэдр", "Гексаэдр", "Октаэдр", "Додекаэдр", "Икосаэдр"]
+BAR_TITLES, SOLIDS = menus.BAR, menus.SOLIDS
 
 
 def rendered_width(text, font_file, pixels=11):

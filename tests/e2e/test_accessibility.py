@@ -10,8 +10,9 @@ import ctypes
 import os
 
 import harness as H
+from harness import menus
 
-MAIN_CAPTIONS = ["Платон", "Цвет", "Материал", "О программе..."]
+MAIN_CAPTIONS = menus.BAR
 ABOUT_FIRST_LINES = ["Демонстрационная программа по геометрии.",
                      "Тема: Многогранники. Платоновы тела."]
 AREA_GAP = 0.228  # silhouette area between the small solids and the two large ones

@@ -2,6 +2,7 @@
 """Colour and material commands, chosen with the keyboard."""
 
 import harness as H
+from harness import menus
 
 RED, GREEN, BLUE = 0, 1, 2
 CHANNEL = {RED: "red", GREEN: "green", BLUE: "blue"}
@@ -53,7 +54,7 @@ class CommandsTest(H.SessionTestCase):
         titles = app.menu_titles()
         self.x.click(*titles[2])  # "Материал"
         popup = app.wait_popup()
-        self.assertEqual(len(app.popup_items(popup)), 7, "seven materials")
+        self.assertEqual(len(app.popup_items(popup)), len(menus.MATERIALS), "the materials")
         self.x.key("4")
         app.wait_no_popup()
         # Material 4 adds a warm emission (0.3, 0.2, 0.2) and a grey ambient to the red model:

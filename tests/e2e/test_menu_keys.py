@@ -6,9 +6,9 @@ focus: nothing moves the focus first, so a fresh start and a click into the pict
 states a user leaves the window in."""
 
 import harness as H
+from harness.menus import ABOUT, COLOUR, PLATON, ROWS
 
-PLATON, COLOUR, ABOUT = 0, 1, 3  # menu-bar titles "Платон", "Цвет" and "О программе..."
-ITEMS = {PLATON: 5, COLOUR: 7}
+ITEMS = {title: len(rows) for title, rows in ROWS.items()}
 
 # (path, keys, title whose menu opens)
 OPENING_PATHS = [

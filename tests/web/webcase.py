@@ -17,13 +17,7 @@ import unittest
 
 from harness import browser as B
 from harness import pictures as P
-
-# The menus as the desktop has them.
-BAR = ["Платон", "Цвет", "Материал", "О программе..."]
-SOLIDS = ["Тетраэдр", "Гексаэдр", "Октаэдр", "Додекаэдр", "Икосаэдр"]
-COLOURS = ["Красный", "Оранжевый", "Желтый", "Зеленый", "Голубой", "Синий", "Фиолетовый"]
-MATERIALS = ["1", "2", "3", "4", "5", "6", "7"]
-MENUS = {"Платон": SOLIDS, "Цвет": COLOURS, "Материал": MATERIALS}
+from harness.menus import BAR, COLOURS, MATERIALS, MENUS, SOLIDS  # noqa: F401 (the tests' W.SOLIDS)
 
 ITEM_ROLES = ("menuitem", "menuitemradio", "menuitemcheckbox")
 

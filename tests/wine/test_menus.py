@@ -3,6 +3,7 @@
 mouse and by keyboard (Alt and F10 select the bar; the digits choose in the open "Материал")."""
 
 import wineapp as W
+from harness import menus
 from wineapp import H
 
 RED, GREEN, BLUE = 0, 1, 2
@@ -51,13 +52,13 @@ class MenusTest(W.WineTestCase):
         app = self.start_app()
         self.wait_hue(app, RED)
         items = app.choose(COLOURS, 3)  # "Зеленый"
-        self.assertEqual(len(items), 7, "seven colours")
+        self.assertEqual(len(items), len(menus.COLOURS), "the colours")
         self.wait_hue(app, GREEN)
         app.choose(COLOURS, 0)  # "Красный"
         self.wait_hue(app, RED)
         before = H.mean(app.model_stats()[2])
         items = app.choose(MATERIALS, 3)  # "4"
-        self.assertEqual(len(items), 7, "seven materials")
+        self.assertEqual(len(items), len(menus.MATERIALS), "the materials")
         self.wait_material_4(app, before)
 
     def test_colour_by_keyboard(self):
@@ -73,7 +74,8 @@ class MenusTest(W.WineTestCase):
                 for key in opening:
                     self.x.key(key)
                 popup = app.wait_popup()
-                self.assertEqual(len(app.popup_items(popup)), 7, "the colour menu is open")
+                self.assertEqual(len(app.popup_items(popup)), len(menus.COLOURS),
+                                 "the colour menu is open")
                 for key in in_menu:
                     self.x.key(key)
                 app.wait_no_popup()
@@ -86,7 +88,8 @@ class MenusTest(W.WineTestCase):
         for key in ["alt", "Right", "Right", "Down"]:
             self.x.key(key)
         popup = app.wait_popup()
-        self.assertEqual(len(app.popup_items(popup)), 7, "the material menu is open")
+        self.assertEqual(len(app.popup_items(popup)), len(menus.MATERIALS),
+                         "the material menu is open")
         self.x.key("4")
         app.wait_no_popup()
         self.wait_material_4(app, before)

@@ -28,8 +28,9 @@ The parts, one module each:
   pictures   PNG screenshots, the Mesa references (web_reference) and their comparison
   wasm       the WebAssembly module inside the browser build's page: its imports and exports,
              and the runtime's names for them (the page's GL-call and boundary tests)
+  menus      the main window's menu titles and rows, as the program builds them
 
-soak, texts, wine, browser, pictures and wasm are imported by name (from harness import browser), not
+soak, texts, wine, browser, pictures, wasm and menus are imported by name (from harness import browser), not
 from here.
 
 Everything is importable from here under the names the tests use (harness.wait_until,

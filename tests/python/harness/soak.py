@@ -10,6 +10,7 @@ import random
 import subprocess
 import time
 
+from . import menus
 from .driver import ABOUT_TITLE
 from .processes import self_check, wait_until
 
@@ -38,8 +39,8 @@ class Soak:
         self.app.wait_model_drawn()
 
     def menu_command(self):
-        title = self.rng.randrange(3)
-        item = self.rng.randrange(5 if title == 0 else 7)
+        title = self.rng.randrange(len(menus.ROWS))
+        item = self.rng.randrange(len(menus.ROWS[title]))
         self.app.choose(title, item)
 
     def solid_by_keyboard(self):
