@@ -41,50 +41,58 @@ def name(module, at):
     return module[at:at + length].decode("utf-8"), at + length
 
 
-def imports(module):
-    """The (module, name, kind) of each import of a WebAssembly binary, in order."""
-    at = section(module, IMPORT)
+def entries(module, wanted, read):
+    """The entries of the module's vector section `wanted`, each read by read(module, at), which
+    gives (entry, position after it); none without the section."""
+    at = section(module, wanted)
     if at is None:
         return []
     found = []
     count, at = leb128(module, at)
     for _ in range(count):
-        owner, at = name(module, at)
-        field, at = name(module, at)
-        kind, at = module[at], at + 1
-        if kind == 0:  # function: its type index
-            _, at = leb128(module, at)
-        elif kind == 1:  # table: element type, limits
-            flags = module[at + 1]
-            _, at = leb128(module, at + 2)
-            if flags & 1:
-                _, at = leb128(module, at)
-        elif kind == 2:  # memory: limits
-            flags = module[at]
-            _, at = leb128(module, at + 1)
-            if flags & 1:
-                _, at = leb128(module, at)
-        elif kind == 3:  # global: value type, mutability
-            at += 2
-        else:
-            raise ValueError(f"import kind {kind}")
-        found.append((owner, field, kind))
+        entry, at = read(module, at)
+        found.append(entry)
     return found
+
+
+def read_import(module, at):
+    owner, at = name(module, at)
+    field, at = name(module, at)
+    kind, at = module[at], at + 1
+    if kind == 0:  # function: its type index
+        _, at = leb128(module, at)
+    elif kind == 1:  # table: element type, limits
+        flags = module[at + 1]
+        _, at = leb128(module, at + 2)
+        if flags & 1:
+            _, at = leb128(module, at)
+    elif kind == 2:  # memory: limits
+        flags = module[at]
+        _, at = leb128(module, at + 1)
+        if flags & 1:
+            _, at = leb128(module, at)
+    elif kind == 3:  # global: value type, mutability
+        at += 2
+    else:
+        raise ValueError(f"import kind {kind}")
+    return (owner, field, kind), at
+
+
+def read_export(module, at):
+    field, at = name(module, at)
+    kind, at = module[at], at + 1
+    _, at = leb128(module, at)  # its index
+    return (field, kind), at
+
+
+def imports(module):
+    """The (module, name, kind) of each import of a WebAssembly binary, in order."""
+    return entries(module, IMPORT, read_import)
 
 
 def exports(module):
     """The (name, kind) of each export of a WebAssembly binary, in order."""
-    at = section(module, EXPORT)
-    if at is None:
-        return []
-    found = []
-    count, at = leb128(module, at)
-    for _ in range(count):
-        field, at = name(module, at)
-        kind, at = module[at], at + 1
-        _, at = leb128(module, at)  # its index
-        found.append((field, kind))
-    return found
+    return entries(module, EXPORT, read_export)
 
 
 def page_module(page):
