@@ -69,7 +69,8 @@ class AboutTest(W.PageCase):
         size, rows = memo_text_rows(shot)
         self.assertEqual(size, MEMO, "the lime box on screen")
         self.assertEqual(len(rows), 7, f"text rows on screen: {rows}")
-        blue = sum(1 for p in shot.pixels() if p[2] > 200 and p[0] < 80 and p[1] < 160)
+        # Blue where the glyphs are, however each engine blends their edges into the lime.
+        blue = sum(1 for p in shot.pixels() if p[2] > 128 and p[2] > p[1] and p[0] < 80)
         self.assertGreater(blue, 300, "no blue text")
         # The model turns on behind it.
         frames = self.b.hook()["frames"]

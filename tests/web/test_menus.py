@@ -119,10 +119,14 @@ class MenusTest(W.PageCase):
                 self.b.press(key)
                 self.wait_focus("menuitem", name)
         self.assertIsNone(self.open_menu_items(), "moving on the bar opened a drop-down")
-        # The bar is one Tab stop: the next Tab leaves it, Shift+Tab comes back to it (to its
+        # The bar is one Tab stop: the next Tab leaves it (or, where Tab past the page's last
+        # stop wraps, comes straight back to the same item), Shift+Tab comes back to it (to its
         # first item or the one last focused).
         self.b.press(K.TAB)
-        wait_until(lambda: self.focused_name()[1] not in W.BAR, 10, "the focus off the bar")
+        if self.b.engine.tab_wraps:
+            self.wait_focus("menuitem", "Материал")
+        else:
+            wait_until(lambda: self.focused_name()[1] not in W.BAR, 10, "the focus off the bar")
         self.b.press(K.SHIFT + K.TAB)
         wait_until(lambda: self.focused_name()[1] in ("Платон", "Материал"), 10,
                    f"the focus back on the bar (it is on {self.focused_name()})")

@@ -233,7 +233,9 @@ class Engine:
     purpose); `headless` whether it runs without a window (else in a real window on a private
     Xvfb); `touch` whether its driver can make a finger the main pointer (pointer: coarse) for
     the page; `keeps_from_page` the keys (xdotool chords) that would leave the page which the
-    browser lets a page keep by cancelling their keydown."""
+    browser lets a page keep by cancelling their keydown; `tab_wraps` whether Tab past the
+    page's last stop comes back to its first instead of leaving the page for the browser's own
+    controls."""
 
     name: str
     title: str
@@ -242,6 +244,7 @@ class Engine:
     notes: dict = field(default_factory=dict)
     touch: bool = False
     keeps_from_page: tuple = ()
+    tab_wraps: bool = False
 
     def note(self, key):
         """The console messages (substrings) of the engine for `key`; a key that is not a note
@@ -255,6 +258,8 @@ ENGINES = {e.name: e for e in (
         "context-lost": ("CONTEXT_LOST_WEBGL", "WebGL context was lost"),
         "csp-refused": "violates the following Content Security Policy directive"},
            touch=True, keeps_from_page=("alt+Left", "alt+Home")),
+    # WebKitWebDriver's keys stay in the page: Tab past its last stop wraps.
+    Engine("webkit", "WebKitGTK", "webkit", headless=False, notes={}, tab_wraps=True),
 )}
 
 # The engine a Browser runs when not told: the test's --engine (webcase), else Chromium.
