@@ -40,8 +40,10 @@ class RepaintTest(W.PageCase):
     def test_a_resize_or_a_zoom_repaints_at_once(self):
         # (viewport in CSS pixels, device pixels per CSS pixel): wider, taller than wide, a zoom
         # of 320x280 to 200 % (half the CSS pixels, each of two device pixels), and back. Each
-        # step changes the picture's size in device pixels, the zoom left out too.
+        # step changes the picture's size in device pixels, the zoom left out too, as it is
+        # where the engine's driver cannot change a running page's density.
         steps = [((480, 300), 1), ((260, 400), 1), ((160, 140), 2), ((320, 280), 1)]
+        steps = [(size, scale) for size, scale in steps if scale == 1 or self.b.engine.zooms]
         try:
             for size, scale in steps:
                 with self.subTest(size=size, scale=scale):

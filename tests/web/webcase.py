@@ -42,6 +42,8 @@ if (!window.framesForTest) {
     if (entry.page) t.pending.add(entry);
     return real(function (time) {
       if (entry.page && !t.pending.delete(entry)) return;  // run already, as the page hid
+      // A browser may run it itself as the page hides (WebKit does, now and then).
+      if (entry.page && document.hidden) t.ranHidden += 1;
       callback(time);
     });
   };

@@ -162,9 +162,11 @@ const root = add({role: {type: 'role', value: 'RootWebArea'},
 walk(document.body, root, true);
 // The focus is on an element of the page only while the page itself has it (Tab past the last
 // stop gives it to the browser's own controls, with activeElement left as it was).
+// The focus is on an element of the page only while the page has it (Tab past its last stop
+// gives it to the browser's own controls, activeElement left behind).
 let focused = null;
 const active = document.activeElement;
-if (active && active !== document.body
+if (document.hasFocus() && active && active !== document.body
     && active !== document.documentElement) {
   const index = elements.indexOf(active);
   focused = index >= 0 ? nodes.find(n => n.backendDOMNodeId === index)

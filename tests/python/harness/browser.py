@@ -235,7 +235,8 @@ class Engine:
     the page; `keeps_from_page` the keys (xdotool chords) that would leave the page which the
     browser lets a page keep by cancelling their keydown; `tab_wraps` whether Tab past the
     page's last stop comes back to its first instead of leaving the page for the browser's own
-    controls."""
+    controls; `zooms` whether its driver can change the density of a running page
+    (set_viewport's scale), as a zoom does."""
 
     name: str
     title: str
@@ -245,6 +246,7 @@ class Engine:
     touch: bool = False
     keeps_from_page: tuple = ()
     tab_wraps: bool = False
+    zooms: bool = True
 
     def note(self, key):
         """The console messages (substrings) of the engine for `key`; a key that is not a note
@@ -258,8 +260,12 @@ ENGINES = {e.name: e for e in (
         "context-lost": ("CONTEXT_LOST_WEBGL", "WebGL context was lost"),
         "csp-refused": "violates the following Content Security Policy directive"},
            touch=True, keeps_from_page=("alt+Left", "alt+Home")),
-    # WebKitWebDriver's keys stay in the page: Tab past its last stop wraps.
-    Engine("webkit", "WebKitGTK", "webkit", headless=False, notes={}, tab_wraps=True),
+    # WebKitWebDriver's keys stay in the page: Tab past its last stop wraps. Its density is the
+    # screen's (GDK_SCALE), fixed when it starts.
+    Engine("webkit", "WebKitGTK", "webkit", headless=False, notes={}, tab_wraps=True,
+           zooms=False),
+    # Tab past the page's last stop goes to Firefox's own controls; F6 comes back (firefox.py).
+    Engine("firefox", "Firefox ESR", "firefox", headless=False, notes={}),
 )}
 
 # The engine a Browser runs when not told: the test's --engine (webcase), else Chromium.

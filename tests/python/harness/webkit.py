@@ -30,8 +30,13 @@ button { margin-right: -40px; min-height: 0; min-width: 0; padding: 0; border-wi
 """
 
 # What the page writes as errors, recorded in the page from its load on (WebKitWebDriver has no
-# log of the console).
+# log of the console); and the browser's own requestAnimationFrame, kept before a test replaces
+# the page's.
 RECORDER = """
+if (!window.__platonicFrame) {
+  Object.defineProperty(window, '__platonicFrame',
+                        {value: window.requestAnimationFrame.bind(window), configurable: true});
+}
 if (!window.__platonicConsole) {
   const log = [];
   Object.defineProperty(window, '__platonicConsole', {value: log, configurable: true});
@@ -238,9 +243,11 @@ class WebKit(SeleniumBrowser):
 
     def screenshot_png(self):
         # WebKit's snapshot is of the last frame it composited, which may be a frame behind
-        # the page's: two animation frames first.
+        # the page's: two of the browser's rendering updates first (its own animation frames,
+        # whatever a test made of the page's requestAnimationFrame).
         self.js_async("const done = arguments[arguments.length - 1];"
-                      "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+                      "const frame = window.__platonicFrame || requestAnimationFrame;"
+                      "frame(() => frame(() => done(true)));")
         return self.driver.get_screenshot_as_png()
 
     # ---- the accessibility tree ----
