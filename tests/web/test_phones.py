@@ -83,6 +83,12 @@ class PhonePictureTest(W.PageCase):
 class TouchTargetTest(W.PageCase):
     SIZE = SCREENS[0]
 
+    def setUp(self):
+        if not self.browser.engine.touch:
+            self.skipTest(f"{self.browser.engine.title}'s driver cannot make a finger the main "
+                          "pointer")
+        super().setUp()
+
     def tearDown(self):
         if self.b.engine.touch:
             self.b.emulate_touch(False)

@@ -24,7 +24,8 @@ The parts, one module each:
   browser    the browser engines (ENGINES: Chromium, WebKit, Firefox ESR) and the page from
              file:// or served over loopback (the browser tests, the browser benchmark); each
              engine's driver is in its own module (chromium, webkit, firefox) on engine's
-             PageBrowser
+             PageBrowser, with axtree (the accessibility tree computed in the page) and bidi
+             (Firefox's WebDriver BiDi client)
   pictures   PNG screenshots, the Mesa references (web_reference) and their comparison
   wasm       the WebAssembly module inside the browser build's page: its imports and exports,
              and the runtime's names for them (the page's GL-call and boundary tests)

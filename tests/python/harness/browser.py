@@ -265,7 +265,8 @@ ENGINES = {e.name: e for e in (
     Engine("webkit", "WebKitGTK", "webkit", headless=False, notes={}, tab_wraps=True,
            zooms=False),
     # Tab past the page's last stop goes to Firefox's own controls; F6 comes back (firefox.py).
-    Engine("firefox", "Firefox ESR", "firefox", headless=False, notes={}),
+    Engine("firefox", "Firefox ESR", "firefox", headless=False, notes={
+        "csp-refused": "Content-Security-Policy: "}),
 )}
 
 # The engine a Browser runs when not told: the test's --engine (webcase), else Chromium.
@@ -275,8 +276,8 @@ ENGINE = os.environ.get("PLATONIC_BROWSER", "chromium")
 def Browser(args=(), size=VIEWPORT, scale=1, cpus=None, engine=None, window=False):
     """A browser of `engine` (a name of ENGINES; ENGINE when not given) with a fresh profile,
     its viewport `size` in CSS pixels at `scale` device pixels per CSS pixel (0: the screen's
-    own); `args` are Chromium flags of the test, which the other engines translate (those they
-    do not know stop the test); `cpus`, when given, the CPUs it runs on. With `window` it runs
+    own); `args` are Chromium flags of the test, which the other engines translate (one they
+    cannot skips the test: unittest.SkipTest, naming it); `cpus`, when given, the CPUs it runs on. With `window` it runs
     in a real window on a private X server (as the engines that are not headless always do),
     for keys through the window system (press_in_window)."""
     import importlib

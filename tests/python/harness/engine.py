@@ -5,7 +5,6 @@ the waits, the picture cut to the canvas and the finding of nodes by role and na
 them here, once, so every engine answers the tests' questions the same way.
 """
 
-import base64
 import contextlib
 
 from harness import pictures
@@ -237,10 +236,6 @@ class PageBrowser:
                            "return e ? e.innerText : null;", element_id)
         except self.script_errors:  # a page between documents answers nothing
             return None
-
-
-def png_from_base64(data):
-    return base64.b64decode(data)
 
 
 def ax_role(node):

@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import unittest
 
 from harness import axtree
 from harness.bidi import BiDi, BiDiError
@@ -45,21 +46,24 @@ PREFS = {
     "browser.newtabpage.enabled": False,
 }
 
-# A function taking the arguments as JSON and giving the body's result as JSON ({v: result}).
+# A function taking the arguments as JSON and giving the body's result as JSON ({v: result}),
+# an undefined value as null (as classic WebDriver gives it).
 CALL = """function (json) {
   const result = (function () { %s }).apply(window, JSON.parse(json));
-  return JSON.stringify({v: result});
+  return JSON.stringify({v: result}, (k, v) => v === undefined ? null : v);
 }"""
 CALL_ASYNC = """function (json) {
   return new Promise((resolve, reject) => {
     const args = JSON.parse(json);
-    args.push(result => resolve(JSON.stringify({v: result})));
+    args.push(result => resolve(JSON.stringify({v: result},
+                                               (k, v) => v === undefined ? null : v)));
     try { (function () { %s }).apply(window, args); } catch (e) { reject(e); }
   });
 }"""
 
-# WebDriver's key values of the modifiers (selenium's Keys), held down by a chord.
-KEY_ACTIONS = ("keyDown", "keyUp")
+def version():
+    out = subprocess.run([FIREFOX, "--version"], capture_output=True, text=True, check=False)
+    return out.stdout.strip().split()[-1] if out.stdout.strip() else "?"
 
 
 class ScriptError(Exception):
@@ -70,7 +74,7 @@ class Firefox(PageBrowser):
 
     script_errors = (ScriptError, BiDiError)
 
-    def __init__(self, engine, args, size, scale, cpus=None):
+    def __init__(self, engine, args, size, scale, cpus=None, window=True):
         if not os.access(FIREFOX, os.X_OK):
             raise FileNotFoundError("no firefox-esr: ./test.sh installs it")
         self.engine = engine
@@ -82,8 +86,10 @@ class Firefox(PageBrowser):
                 self.prefs["webgl.disabled"] = True
             elif arg.startswith("--force-device-scale-factor="):
                 self.prefs["layout.css.devPixelsPerPx"] = arg.split("=", 1)[1]
+            elif arg == "--js-flags=--jitless":  # Chromium's way to a browser without wasm
+                self.prefs["javascript.options.wasm"] = False
             else:
-                raise ValueError(f"Firefox has no counterpart of Chromium's {arg}")
+                raise unittest.SkipTest(f"Firefox has no counterpart of Chromium's {arg}")
         self.profile = tempfile.mkdtemp(prefix="platonic-firefox-")
         self.session = None
         self.process = None
@@ -251,6 +257,29 @@ class Firefox(PageBrowser):
             self.context = page
             self.bidi.send("browsingContext.close", {"context": other})
             self.bidi.send("browsingContext.activate", {"context": page})
+
+    def contexts(self):
+        return [c["context"] for c in self.bidi.send("browsingContext.getTree", {})["contexts"]]
+
+    @contextlib.contextmanager
+    def lone_tab(self, url):
+        former = self.context
+        tab = self.bidi.send("browsingContext.create", {"type": "tab"})["context"]
+        # Its first page replaces the new tab's empty one in its history.
+        self.bidi.send("browsingContext.navigate", {"context": tab, "url": url,
+                                                    "wait": "complete"})
+        self.context = tab
+        self.set_viewport(self.size)
+        try:
+            yield lambda: tab in self.contexts()
+        finally:
+            self.context = former
+            if tab in self.contexts():
+                self.bidi.send("browsingContext.close", {"context": tab})
+            self.bidi.send("browsingContext.activate", {"context": former})
+
+    def press_in_window(self, *chords):
+        self.session.key(*chords)
 
     @contextlib.contextmanager
     def offline(self):

@@ -9,6 +9,7 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import unittest
 import urllib.request
 
 from selenium import webdriver
@@ -49,6 +50,13 @@ if (!window.__platonicConsole) {
 return true;"""
 
 
+def version():
+    """WebKitGTK's version, from its package (MiniBrowser tells it only on a display)."""
+    out = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", "libwebkit2gtk-4.1-0"],
+                         capture_output=True, text=True, check=False)
+    return out.stdout.split("-")[0] or "?"
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -57,7 +65,7 @@ def free_port():
 
 class WebKit(SeleniumBrowser):
 
-    def __init__(self, engine, args, size, scale, cpus=None):
+    def __init__(self, engine, args, size, scale, cpus=None, window=True):
         if not (os.access(DRIVER, os.X_OK) and os.access(MINIBROWSER, os.X_OK)):
             raise FileNotFoundError("no WebKitWebDriver or MiniBrowser: ./test.sh installs "
                                     "webkit2gtk-driver")
@@ -71,7 +79,7 @@ class WebKit(SeleniumBrowser):
             elif arg.startswith("--force-device-scale-factor="):
                 self.density = int(arg.split("=", 1)[1])
             else:
-                raise ValueError(f"WebKit has no counterpart of Chromium's {arg}")
+                raise unittest.SkipTest(f"WebKit has no counterpart of Chromium's {arg}")
         if scale not in (0, 1, self.density):
             raise ValueError(f"WebKit's density is its screen's ({self.density}), not {scale}")
         self.profile = tempfile.mkdtemp(prefix="platonic-webkit-")
@@ -181,6 +189,35 @@ class WebKit(SeleniumBrowser):
             self.driver.close()
             self.driver.switch_to.window(page)
             self.set_viewport(self.size)  # a window given a size is restored
+
+    @contextlib.contextmanager
+    def lone_tab(self, url):
+        """A new window (MiniBrowser's new tabs stay behind) with the page as its first entry:
+        the window's empty first page replaced by it, which only a page from http(s) may do."""
+        if not url.startswith("http"):
+            raise unittest.SkipTest("WebKit's driver opens a window on an empty page, which a "
+                                    "file:// page cannot replace in its history")
+        former = self.driver.current_window_handle
+        self.driver.switch_to.new_window("window")
+        tab = self.driver.current_window_handle
+        self.chrome = None
+        self.set_viewport(self.size)
+        # Its empty first page replaced, so the page is the only entry of its history.
+        self.js("location.replace(arguments[0]);", url)
+        wait_until(lambda: self.js("return location.href === arguments[0] && "
+                                   "document.readyState === 'complete';", url), 30,
+                   "the page in the new window")
+        self.js(RECORDER)
+        try:
+            yield lambda: tab in self.driver.window_handles
+        finally:
+            if tab in self.driver.window_handles:
+                self.driver.close()
+            self.driver.switch_to.window(former)
+            self.chrome = None
+
+    def press_in_window(self, *chords):
+        self.session.key(*chords)
 
     # ---- the viewport ----
 
