@@ -88,6 +88,8 @@ class Firefox(PageBrowser):
                 self.prefs["layout.css.devPixelsPerPx"] = arg.split("=", 1)[1]
             elif arg == "--js-flags=--jitless":  # Chromium's way to a browser without wasm
                 self.prefs["javascript.options.wasm"] = False
+            elif arg == "--blink-settings=scriptEnabled=false":
+                self.prefs["javascript.enabled"] = False
             else:
                 raise unittest.SkipTest(f"Firefox has no counterpart of Chromium's {arg}")
         self.profile = tempfile.mkdtemp(prefix="platonic-firefox-")

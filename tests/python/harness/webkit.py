@@ -78,6 +78,8 @@ class WebKit(SeleniumBrowser):
                 self.browser_args.append("--enable-webgl=false")
             elif arg.startswith("--force-device-scale-factor="):
                 self.density = int(arg.split("=", 1)[1])
+            elif arg == "--blink-settings=scriptEnabled=false":
+                self.browser_args.append("--enable-javascript=false")
             else:
                 raise unittest.SkipTest(f"WebKit has no counterpart of Chromium's {arg}")
         if scale not in (0, 1, self.density):
