@@ -89,7 +89,6 @@
 
   Module['onRuntimeInitialized'] = function () {
     state.ready = true;
-    page.addReadings();
     if (document.hidden) {
       page.call(Module['_platonic_visibility'], true);
     }
