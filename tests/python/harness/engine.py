@@ -17,8 +17,9 @@ HOOK_FIELDS = ("angleX", "angleY", "ticks", "frames", "solid", "colour", "materi
 class PageBrowser:
     """One browser with a fresh profile, its viewport `size` in CSS pixels at `scale` device
     pixels per CSS pixel (0: the screen's own); `args` are the Chromium flags of the test (the
-    other engines translate those they know, see browser.ENGINES); `cpus`, when given, the CPUs
-    it runs on. `engine` is the row of browser.ENGINES it runs."""
+    other engines translate those they have a counterpart of and skip the test on the others:
+    unittest.SkipTest); `cpus`, when given, the CPUs it runs on. `engine` is the row of
+    browser.ENGINES it runs."""
 
     engine = None
     script_errors = ()  # the exceptions a script that failed in the page raises
