@@ -53,7 +53,8 @@ def page(template, kind, style, icon, head, script):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    # @FILE reads arguments from FILE, one a line; a later argument overrides an earlier one.
+    parser = argparse.ArgumentParser(description=__doc__, fromfile_prefix_chars="@")
     parser.add_argument("--script", required=True, help="platonic.js, the wasm inside")
     parser.add_argument("--page", required=True, help="the page template")
     parser.add_argument("--style", required=True)
@@ -98,12 +99,15 @@ def main():
         "icon-192.png": pathlib.Path(args.icon192).read_bytes(),
         "icon-512.png": pathlib.Path(args.icon512).read_bytes(),
     }
-    digest = hashlib.sha256()
-    for name in sorted(files):
-        digest.update(name.encode("utf-8") + b"\0" + files[name] + b"\0")
+    # The worker's build: the version and a hash of what it keeps and of its own code, so that
+    # a folder with other bytes has another sw.js (the browser's sign of an update) and another
+    # cache.
     worker = read(args.worker)
-    worker = worker.replace("@CACHE@", f"platonic-{args.version}-{digest.hexdigest()[:16]}")
-    worker = worker.replace("@FILES@", json.dumps(["./"] + list(files)))
+    digest = hashlib.sha256()
+    for name, data in sorted({**files, "sw.js": worker.encode("utf-8")}.items()):
+        digest.update(name.encode("utf-8") + b"\0" + data + b"\0")
+    worker = worker.replace("@BUILD@", f"{args.version}-{digest.hexdigest()[:16]}")
+    worker = worker.replace("@FILES@", json.dumps(list(files)))
     files["sw.js"] = worker.encode("utf-8")
     files["LICENSE.txt"] = pathlib.Path(args.licence).read_bytes()
 

@@ -9,6 +9,7 @@ if (location.protocol === 'https:' || location.protocol === 'http:') {
   manifest.href = 'manifest.webmanifest';
   document.head.append(manifest);
   if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').catch(function () {});
+    // Its update check past the HTTP cache: a server's max-age would keep an old sw.js there.
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function () {});
   }
 }

@@ -1,31 +1,80 @@
 // The service worker of the served folder: it keeps the program's files for offline use and
-// answers from them first. A new version of the folder has a new cache name (its files' hash);
-// the old one is dropped when the new worker takes over.
+// answers from them first. BUILD is the folder's version and a hash of its contents, so any
+// other build, of the same version too, is another sw.js and another cache. Each copy of the
+// folder on a site keeps its own cache, named by its scope: a worker drops only its own scope's
+// older caches, never another copy's.
 'use strict';
-var CACHE = '@CACHE@';
+var BUILD = '@BUILD@';
 var FILES = @FILES@;
+var SCOPE = self.registration.scope;
+var PREFIX = 'platonic-' + new URL(SCOPE).pathname + '-';
+var CACHE = PREFIX + BUILD;
 
+// Each file straight from the server: a browser's HTTP cache may still hold the old folder's
+// files (a server that sends no Cache-Control lets it keep them for days), so none comes from it.
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES);
+    return Promise.all(FILES.map(function (name) {
+      var url = new URL(name, SCOPE).href;
+      return fetch(url, { cache: 'reload' }).then(function (response) {
+        if (!response.ok) {
+          throw new Error(url + ': ' + response.status);
+        }
+        return cache.put(url, response);
+      });
+    }));
   }).then(function () { return self.skipWaiting(); }));
 });
+
+function ours(name) {
+  return name.indexOf(PREFIX) === 0 && name.slice(PREFIX.length).indexOf('/') < 0;
+}
 
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys().then(function (names) {
     return Promise.all(names.filter(function (name) {
-      return name.indexOf('platonic-') === 0 && name !== CACHE;
+      return ours(name) && name !== CACHE;
     }).map(function (name) { return caches.delete(name); }));
   }).then(function () { return self.clients.claim(); }));
 });
 
+// Whether the server has another sw.js. The browser's own check asks its HTTP cache to
+// revalidate, and a rebuilt folder keeps the dates (and often the sizes) of its files, so the
+// server answers 304 and the browser keeps the old script: fetched anew here, the new one
+// replaces it in the HTTP cache, where the update then finds it. Asked once a page is
+// controlled (by its first request): a browser delays an update a worker asks for while no page
+// is.
+var checked = {};
+function checkForUpdate() {
+  return fetch(self.location.href, { cache: 'reload' }).then(function (response) {
+    return response.ok ? response.text() : '';
+  }).then(function (text) {
+    if (text.indexOf('var BUILD = ') < 0 || text.indexOf("'" + BUILD + "'") >= 0) {
+      return null;
+    }
+    // An update the browser already began (from its HTTP cache) takes this one in: then once more.
+    return self.registration.update().then(function () {
+      var registration = self.registration;
+      return registration.installing || registration.waiting ? null : registration.update();
+    });
+  }).catch(function () {});
+}
+
+// The exact address, the folder's own ('…/') meaning its index.html: an address with a query
+// or any other is the server's.
 self.addEventListener('fetch', function (event) {
-  if (event.request.method !== 'GET') {
+  var request = event.request;
+  if (request.method !== 'GET') {
     return;
   }
+  var url = request.url === SCOPE ? SCOPE + 'index.html' : request.url;
+  if (event.clientId && !checked[event.clientId]) {
+    checked[event.clientId] = true;
+    event.waitUntil(checkForUpdate());
+  }
   event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(event.request, { ignoreSearch: true }).then(function (hit) {
-      return hit || fetch(event.request);
+    return cache.match(url).then(function (hit) {
+      return hit || fetch(request);
     });
   }));
 });

@@ -15,6 +15,7 @@ import os
 import shutil
 import tempfile
 import threading
+import time
 import zipfile
 
 from dataclasses import dataclass, field
@@ -35,20 +36,32 @@ SCREEN = (1280, 1024)
 KEYS = Keys
 
 
+# What a server says about caching, as school servers are set up: "no-store" lets the browser
+# keep nothing (so what works offline works through the service worker), "none" sends no cache
+# header at all, "last-modified" the file's date only (python3 -m http.server), "etag" a tag of
+# the file's date and size only (nginx's kind), "max-age" all three with a year's freshness. The
+# last three answer a conditional request for an unchanged file with 304.
+CACHING = ("no-store", "none", "last-modified", "etag", "max-age")
+
+
 class Server:
     """A static web server over 127.0.0.1 on a free port, in a thread of this process, for a
     folder; counts what it sends. `gzip` compresses what a client accepts compressed, as a
-    school's web server would. Its answers may not be stored by the browser's HTTP cache
-    (Cache-Control: no-store), so what works offline works through the service worker.
-    `headers` ({name: value}) go with every answer, as a server's Content-Security-Policy does;
-    what is posted to REPORTS (a policy's report-uri) is kept in `reports`, decoded."""
+    school's web server would. `caching` is one of CACHING (by default the browser may store
+    nothing). `headers` ({name: value}) go with every answer, as a server's
+    Content-Security-Policy does; what is posted to REPORTS (a policy's report-uri) is kept in
+    `reports`, decoded. `requests` lists every path asked for, `sent` every body sent."""
 
     REPORTS = "/csp-reports"
 
-    def __init__(self, root, gzip=False, headers=None):
+    def __init__(self, root, gzip=False, headers=None, caching="no-store"):
+        if caching not in CACHING:
+            raise ValueError(f"caching: {caching!r} is none of {CACHING}")
         self.root = root
         self.gzip = gzip
         self.headers = dict(headers or {})
+        self.caching = caching
+        self.requests = []  # paths, with their queries
         self.sent = []  # (path, bytes of the body as sent)
         self.reports = []
         self.httpd = None
@@ -62,6 +75,7 @@ class Server:
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                               ".wasm": "application/wasm", ".js": "text/javascript",
                               ".webmanifest": "application/manifest+json"}
+            etag = None
 
             def __init__(self, *args, **kwargs):
                 super().__init__(*args, directory=server.root, **kwargs)
@@ -69,8 +83,18 @@ class Server:
             def log_message(self, *args):
                 pass
 
+            def send_header(self, keyword, value):
+                if keyword == "Last-Modified" and server.caching in ("none", "etag"):
+                    return
+                super().send_header(keyword, value)
+
             def end_headers(self):
-                self.send_header("Cache-Control", "no-store")
+                if server.caching == "no-store":
+                    self.send_header("Cache-Control", "no-store")
+                elif server.caching == "max-age":
+                    self.send_header("Cache-Control", "max-age=31536000")
+                if self.etag is not None:
+                    self.send_header("ETag", self.etag)
                 for name, value in server.headers.items():
                     self.send_header(name, value)
                 super().end_headers()
@@ -86,12 +110,30 @@ class Server:
                 self.end_headers()
 
             def send_head(self):
+                server.requests.append(self.path)
+                if server.caching in ("etag", "max-age") and self.answered_by_etag():
+                    return None
                 if not server.gzip or "gzip" not in self.headers.get("Accept-Encoding", ""):
                     f = super().send_head()
                     if f is not None and hasattr(f, "fileno"):
                         server.sent.append((self.path, os.fstat(f.fileno()).st_size))
                     return f
                 return self.send_gzipped()
+
+            def answered_by_etag(self):
+                """Tags the file by its date and size; answers 304 when the client has it."""
+                path = self.translate_path(self.path)
+                if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+                    path = os.path.join(path, "index.html")
+                if not os.path.isfile(path):
+                    return False
+                st = os.stat(path)
+                self.etag = f'"{int(st.st_mtime):x}-{st.st_size:x}"'
+                if self.etag not in self.headers.get("If-None-Match", ""):
+                    return False
+                self.send_response(304)
+                self.end_headers()
+                return True
 
             def send_gzipped(self):
                 import gzip
@@ -198,13 +240,7 @@ class ServedPage:
 
     def start(self):
         self.folder = tempfile.mkdtemp(prefix="platonic-site-")
-        with zipfile.ZipFile(self.zip) as z:
-            z.extractall(self.folder)
-        # The zip may hold the files at its top or in one folder.
-        entries = os.listdir(self.folder)
-        root = self.folder
-        if len(entries) == 1 and os.path.isdir(os.path.join(self.folder, entries[0])):
-            root = os.path.join(self.folder, entries[0])
+        root = unpack(self.zip, self.folder)
         if not os.path.isfile(os.path.join(root, "index.html")):
             raise FileNotFoundError(f"no index.html in {self.zip}")
         self.server = Server(root, self.gzip, self.headers).start()
@@ -219,6 +255,47 @@ class ServedPage:
             shutil.rmtree(self.folder, ignore_errors=True)
             self.folder = None
 
+
+def unpack(zip_path, folder):
+    """Unpacks the web zip into `folder` as unzip does, each file dated by its entry (a local
+    time), over what is there; returns the folder that holds index.html (the zip's one folder)."""
+    with zipfile.ZipFile(zip_path) as z:
+        entries = z.infolist()
+        targets = [z.extract(entry, folder) for entry in entries]
+    for entry, target in zip(entries, targets):  # folders dated after their files are in
+        when = time.mktime(entry.date_time + (0, 0, -1))
+        os.utime(target, (when, when))
+    tops = {e.filename.split("/", 1)[0] for e in entries}
+    top = os.path.join(folder, tops.pop()) if len(tops) == 1 else folder
+    return top if os.path.isdir(top) else folder
+
+
+class Site:
+    """A web site on a loopback server (`caching` one of CACHING) that holds copies of the web
+    folder at paths of its own: put(zip, "apps/a") puts a copy at /apps/a/, over any before."""
+
+    def __init__(self, caching="no-store"):
+        self.root = tempfile.mkdtemp(prefix="platonic-site-")
+        self.server = Server(self.root, caching=caching).start()
+
+    def put(self, zip_path, path):
+        staging = tempfile.mkdtemp(dir=self.root, prefix=".unpack-")
+        try:
+            folder = unpack(zip_path, staging)
+            target = os.path.join(self.root, path)
+            os.makedirs(target, exist_ok=True)
+            for name in os.listdir(folder):
+                os.replace(os.path.join(folder, name), os.path.join(target, name))
+        finally:
+            shutil.rmtree(staging, ignore_errors=True)
+        return self.url(path)
+
+    def url(self, path):
+        return self.server.url + path.strip("/") + "/"
+
+    def stop(self):
+        self.server.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
 
 
 # ---- the engines ----
