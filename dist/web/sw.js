@@ -43,20 +43,27 @@ self.addEventListener('activate', function (event) {
 // server answers 304 and the browser keeps the old script: fetched anew here, the new one
 // replaces it in the HTTP cache, where the update then finds it. Asked once a page is
 // controlled (by its first request): a browser delays an update a worker asks for while no page
-// is.
+// is. The event waits for the fetch only: the new worker takes over once this one's events are
+// done.
 var checked = {};
 function checkForUpdate() {
   return fetch(self.location.href, { cache: 'reload' }).then(function (response) {
     return response.ok ? response.text() : '';
   }).then(function (text) {
-    if (text.indexOf('var BUILD = ') < 0 || text.indexOf("'" + BUILD + "'") >= 0) {
-      return null;
+    if (text.indexOf('var BUILD = ') >= 0 && text.indexOf("'" + BUILD + "'") < 0) {
+      update(2);
     }
-    // An update the browser already began (from its HTTP cache) takes this one in: then once more.
-    return self.registration.update().then(function () {
-      var registration = self.registration;
-      return registration.installing || registration.waiting ? null : registration.update();
-    });
+  }).catch(function () {});
+}
+
+// An update the browser had already begun (from its HTTP cache) takes a new one in: then once
+// more.
+function update(tries) {
+  self.registration.update().then(function () {
+    var registration = self.registration;
+    if (tries > 1 && !registration.installing && !registration.waiting) {
+      update(tries - 1);
+    }
   }).catch(function () {});
 }
 

@@ -158,7 +158,12 @@ class SiteCase(W.PageCase):
         return site
 
     def browser(self):
-        self.b = B.Browser(self.ARGS, self.SIZE, self.SCALE)
+        # Chromium also sends a navigation to the network while it starts the worker that
+        # answers it (ServiceWorkerAutoPreload); on a busy machine that request keeps the old
+        # worker busy and holds the new one's takeover back for minutes.
+        args = self.ARGS + (("--disable-features=ServiceWorkerAutoPreload",)
+                            if W.CONFIG.engine == "chromium" else ())
+        self.b = B.Browser(args, self.SIZE, self.SCALE, engine=W.CONFIG.engine)
         self.browsers.append(self.b)
         return self.b
 
@@ -167,12 +172,18 @@ class SiteCase(W.PageCase):
         self.b.open(url)
         self.assertFalse(self.b.hook()["ended"])
 
+    def promised(self, expression):
+        """The value of a promise the page makes (`expression`), waited for."""
+        return self.b.js_async(f"const done = arguments[arguments.length - 1];"
+                               f"Promise.resolve().then(() => {expression})"
+                               f".then(done, e => done('error: ' + e));")
+
     def wait_controlled(self):
         """Waits until the page's service worker is active and controls it (reloading once, as
         a first visit's page is controlled from its next load on)."""
         b = self.b
-        wait_until(lambda: b.js("return navigator.serviceWorker.getRegistration()"
-                                ".then(r => !!(r && r.active));"), 30,
+        wait_until(lambda: self.promised("navigator.serviceWorker.getRegistration()"
+                                         ".then(r => !!(r && r.active))") is True, 30,
                    "an active service worker")
         if not b.js("return !!navigator.serviceWorker.controller;"):
             b.reload()
@@ -180,7 +191,7 @@ class SiteCase(W.PageCase):
                    "the page controlled by its service worker")
 
     def cache_names(self):
-        return sorted(self.b.js("return caches.keys();"))
+        return sorted(self.promised("caches.keys()"))
 
     def build_seen(self):
         """(the script's MARKER, the page's MARKER), None where it is the first build's."""
@@ -212,15 +223,24 @@ class UpdateTest(SiteCase):
 
                 # The next day: the page runs the copy it keeps; the new worker takes over at
                 # once and its cache, the new build's, replaces the old.
+                del site.server.answers[:]
                 b.restart()
                 self.visit(url)
                 self.assertEqual(self.build_seen(), (None, None), "the first visit after")
-                wait_until(lambda: (lambda names: len(names) == 1 and names[0].endswith(build_b))(
-                    self.cache_names()), 30, "the cache of the new build only")
-                wait_until(lambda: b.js("return navigator.serviceWorker.getRegistration().then("
-                                        "r => navigator.serviceWorker.controller === r.active"
-                                        " && !r.waiting && !r.installing);"), 20,
-                           "the new worker controlling the page")
+                try:
+                    wait_until(lambda: (lambda n: len(n) == 1 and n[0].endswith(build_b))(
+                        self.cache_names()), 30, "the cache of the new build only")
+                except AssertionError as e:
+                    states = self.promised(
+                        "navigator.serviceWorker.getRegistration().then(r => [r.installing, "
+                        "r.waiting, r.active].map(w => w && w.state))")
+                    raise AssertionError(f"{e}; caches {self.cache_names()}, workers "
+                                         f"(installing, waiting, active) {states}, the server's "
+                                         f"answers {site.server.answers}") from None
+                wait_until(lambda: self.promised(
+                    "navigator.serviceWorker.getRegistration().then(r => "
+                    "navigator.serviceWorker.controller === r.active && !r.waiting "
+                    "&& !r.installing)") is True, 20, "the new worker controlling the page")
 
                 # The visit after runs the new build: a reload, and the next day.
                 b.reload()

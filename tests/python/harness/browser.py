@@ -50,7 +50,8 @@ class Server:
     school's web server would. `caching` is one of CACHING (by default the browser may store
     nothing). `headers` ({name: value}) go with every answer, as a server's
     Content-Security-Policy does; what is posted to REPORTS (a policy's report-uri) is kept in
-    `reports`, decoded. `requests` lists every path asked for, `sent` every body sent."""
+    `reports`, decoded. `requests` lists every path asked for, `answers` (path, status) every
+    answer, `sent` every body sent."""
 
     REPORTS = "/csp-reports"
 
@@ -62,6 +63,7 @@ class Server:
         self.headers = dict(headers or {})
         self.caching = caching
         self.requests = []  # paths, with their queries
+        self.answers = []  # (path, status)
         self.sent = []  # (path, bytes of the body as sent)
         self.reports = []
         self.httpd = None
@@ -82,6 +84,10 @@ class Server:
 
             def log_message(self, *args):
                 pass
+
+            def send_response(self, code, message=None):
+                server.answers.append((self.path, int(code)))
+                super().send_response(code, message)
 
             def send_header(self, keyword, value):
                 if keyword == "Last-Modified" and server.caching in ("none", "etag"):
