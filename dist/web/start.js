@@ -9,7 +9,22 @@ if (location.protocol === 'https:' || location.protocol === 'http:') {
   manifest.href = 'manifest.webmanifest';
   document.head.append(manifest);
   if ('serviceWorker' in navigator) {
-    // Its update check past the HTTP cache: a server's max-age would keep an old sw.js there.
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function () {});
+    // On a return visit the worker is asked whether the server has another one (sw.js), which
+    // its update then installs: the browser's own check may be answered from its HTTP cache. An
+    // update the browser had already begun takes this one in: then it is asked once more.
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(function (r) {
+      if (!r.active) {
+        return;
+      }
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function (event) {
+        if (event.data === true) {
+          r.update().then(function () {
+            return r.installing || r.waiting ? null : r.update();
+          }).catch(function () {});
+        }
+      };
+      r.active.postMessage('server-has-another-worker?', [channel.port2]);
+    }).catch(function () {});
   }
 }

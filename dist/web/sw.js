@@ -38,34 +38,22 @@ self.addEventListener('activate', function (event) {
   }).then(function () { return self.clients.claim(); }));
 });
 
-// Whether the server has another sw.js. The browser's own check asks its HTTP cache to
-// revalidate, and a rebuilt folder keeps the dates (and often the sizes) of its files, so the
-// server answers 304 and the browser keeps the old script: fetched anew here, the new one
-// replaces it in the HTTP cache, where the update then finds it. Asked once a page is
-// controlled (by its first request): a browser delays an update a worker asks for while no page
-// is. The event waits for the fetch only: the new worker takes over once this one's events are
-// done.
-var checked = {};
-function checkForUpdate() {
-  return fetch(self.location.href, { cache: 'reload' }).then(function (response) {
+// Asked by the page (start.js) on every visit: whether the server has another sw.js. The
+// browser's own update check asks its HTTP cache to revalidate sw.js, and a rebuilt folder keeps
+// the dates (and often the sizes) of its files, so the server answers 304 and the old script
+// stays: fetched anew here (offline that fails here, not in the page's console), the new one
+// replaces it in the HTTP cache, where the update the page then asks for finds it.
+self.addEventListener('message', function (event) {
+  var port = event.ports && event.ports[0];
+  if (event.data !== 'server-has-another-worker?' || !port) {
+    return;
+  }
+  event.waitUntil(fetch(self.location.href, { cache: 'reload' }).then(function (response) {
     return response.ok ? response.text() : '';
   }).then(function (text) {
-    if (text.indexOf('var BUILD = ') >= 0 && text.indexOf("'" + BUILD + "'") < 0) {
-      update(2);
-    }
-  }).catch(function () {});
-}
-
-// An update the browser had already begun (from its HTTP cache) takes a new one in: then once
-// more.
-function update(tries) {
-  self.registration.update().then(function () {
-    var registration = self.registration;
-    if (tries > 1 && !registration.installing && !registration.waiting) {
-      update(tries - 1);
-    }
-  }).catch(function () {});
-}
+    port.postMessage(text.indexOf('var BUILD = ') >= 0 && text.indexOf("'" + BUILD + "'") < 0);
+  }, function () { port.postMessage(false); }));
+});
 
 // The exact address, the folder's own ('…/') meaning its index.html: an address with a query
 // or any other is the server's.
@@ -75,10 +63,6 @@ self.addEventListener('fetch', function (event) {
     return;
   }
   var url = request.url === SCOPE ? SCOPE + 'index.html' : request.url;
-  if (event.clientId && !checked[event.clientId]) {
-    checked[event.clientId] = true;
-    event.waitUntil(checkForUpdate());
-  }
   event.respondWith(caches.open(CACHE).then(function (cache) {
     return cache.match(url).then(function (hit) {
       return hit || fetch(request);

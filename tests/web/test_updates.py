@@ -114,6 +114,7 @@ class ZipTest(unittest.TestCase):
             ("--page", read_input("--page").replace("<head>", "<head>\n", 1)),
             ("--manifest", read_input("--manifest").replace("\n", "\n\n", 1)),
             ("--worker", read_input("--worker") + "\n// one more line\n"),
+            ("--starter", read_input("--starter") + "\n// one more line\n"),
         ]
         for option, text in cases:
             with self.subTest(changed=option), tempfile.TemporaryDirectory() as out:
