@@ -109,7 +109,7 @@ class LeavingKeysTest(W.PageCase):
         for chord in ("alt+Left", "alt+Home"):
             with self.subTest(chord):
                 if chord not in self.b.engine.keeps_from_page:
-                    self.skipTest(f"{self.b.engine.title} acts on {chord} before the page")
+                    self.skipTest(f"{self.b.engine.title} lets no page keep {chord}")
                 self.b.open("about:blank", wait_frame=False)
                 self.open_page()
                 self.assertGreaterEqual(self.b.js("return history.length;"), 2)

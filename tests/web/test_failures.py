@@ -35,8 +35,8 @@ NO_WASM_POLICY = "script-src 'self' 'unsafe-inline'"
 STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 
 # Why the program cannot start: the browser's flags (Chromium's; the engines translate them) or
-# the server's headers that make it so; for an engine with no such switch (its driver refuses
-# the flag), a stand-in run before the page's script that does what the browser would; the
+# the server's headers that make it so; for an engine with no such switch (its driver refuses or
+# skips the flag), a stand-in run before the page's script that does what the browser would; the
 # page's line, and whether the page offers to start again (only where that can help: memory may
 # be free next time).
 START_FAILURES = [
@@ -92,7 +92,7 @@ class StartFailureTest(unittest.TestCase):
                 source = W.page_source(headers=headers)
                 try:
                     browser = B.Browser(args, engine=W.CONFIG.engine)
-                except ValueError:  # no counterpart of the flag in this engine
+                except (ValueError, unittest.SkipTest):  # the engine has no such switch
                     if stand_in is None:
                         raise
                     source, browser = StandInPage(stand_in), B.Browser(engine=W.CONFIG.engine)
@@ -218,8 +218,8 @@ class ErrorOutOfTheProgramTest(W.PageCase):
         self.b.wait_page_time(300)
         self.assertEqual(self.b.hook()["frames"], stopped["frames"], "frames after the error")
         self.b.press(B.KEYS.ENTER)
-        self.b.wait_hook(lambda h: h["frames"] >= 1 and not h["ended"], "a new start")
-        self.assertEqual(W.shown_text(self.b)[:4], W.BAR)
+        wait_until(lambda: W.shown_text(self.b) == W.BAR, 20, "a new start's menu bar")
+        self.b.wait_frames(1)
 
 
 class NoWebGLTest(W.PageCase):
