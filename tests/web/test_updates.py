@@ -159,12 +159,7 @@ class SiteCase(W.PageCase):
         return site
 
     def browser(self):
-        # Chromium also sends a navigation to the network while it starts the worker that
-        # answers it (ServiceWorkerAutoPreload); on a busy machine that request keeps the old
-        # worker busy and holds the new one's takeover back for minutes.
-        args = self.ARGS + (("--disable-features=ServiceWorkerAutoPreload",)
-                            if W.CONFIG.engine == "chromium" else ())
-        self.b = B.Browser(args, self.SIZE, self.SCALE, engine=W.CONFIG.engine)
+        self.b = B.Browser(self.ARGS, self.SIZE, self.SCALE, engine=W.CONFIG.engine)
         self.browsers.append(self.b)
         return self.b
 
