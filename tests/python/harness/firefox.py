@@ -244,6 +244,14 @@ class Firefox(PageBrowser):
 
     def screenshot_png(self):
         import base64
+        # Firefox's screenshot may show the canvas as it was a frame before: two of the
+        # browser's own animation frames first (in a sandbox, where the page's replacement of
+        # requestAnimationFrame, if a test made one, is not seen).
+        self.bidi.send("script.callFunction", {
+            "functionDeclaration": "function () { return new Promise(done => "
+                                   "requestAnimationFrame(() => requestAnimationFrame(done))); }",
+            "target": {"context": self.context, "sandbox": "platonic-harness"},
+            "awaitPromise": True, "resultOwnership": "none"})
         shot = self.bidi.send("browsingContext.captureScreenshot",
                               {"context": self.context, "origin": "viewport"})
         return base64.b64decode(shot["data"])
