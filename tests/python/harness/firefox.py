@@ -137,7 +137,17 @@ class Firefox(PageBrowser):
         self.bidi = BiDi(url + "/session")
         self.bidi.send("session.new", {"capabilities": {}})
         self.bidi.on("log.entryAdded", self.logged)
-        self.bidi.send("session.subscribe", {"events": ["log.entryAdded"]})
+        # Navigations under way (a page that reloads itself), which scripts wait for, as
+        # classic WebDriver's commands do.
+        self.loading = set()
+        self.bidi.on("browsingContext.navigationStarted",
+                     lambda p: self.loading.add(p.get("context")))
+        for done in ("load", "navigationFailed", "fragmentNavigated"):
+            self.bidi.on(f"browsingContext.{done}",
+                         lambda p: self.loading.discard(p.get("context")))
+        self.bidi.send("session.subscribe", {"events": [
+            "log.entryAdded", "browsingContext.navigationStarted", "browsingContext.load",
+            "browsingContext.navigationFailed", "browsingContext.fragmentNavigated"]})
         self.context = self.bidi.send("browsingContext.getTree", {})["contexts"][0]["context"]
         self.set_viewport(self.size, self.scale)
         self.focus_content()
@@ -206,6 +216,7 @@ class Firefox(PageBrowser):
     # ---- scripts, pages and the console ----
 
     def call(self, declaration, args, timeout=None):
+        wait_until(lambda: self.context not in self.loading, 30, "the page's navigation")
         answer = self.bidi.send("script.callFunction", {
             "functionDeclaration": declaration, "target": {"context": self.context},
             "arguments": [{"type": "string", "value": json.dumps(list(args))}],
