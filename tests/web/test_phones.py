@@ -142,12 +142,11 @@ class TouchTargetTest(W.PageCase):
         if not self.b.engine.touch:
             self.skipTest(f"{self.b.engine.title}'s driver cannot make a finger the main "
                           "pointer (browser.ENGINES)")
+        self.b.emulate_touch(True)
         for size in (SCREENS[0], SCREENS[1]):
             with self.subTest(size=size):
-                if self.b.hook()["ended"]:  # by the size before
-                    self.open_page()
                 self.b.set_viewport(size)
-                self.b.emulate_touch(True)
+                self.open_page()
                 self.assertTrue(self.b.js("return matchMedia('(pointer: coarse)').matches;"))
                 boxes = self.targets()
                 small = {k: v for k, v in boxes.items()
@@ -170,16 +169,17 @@ class TouchTargetTest(W.PageCase):
                 self.b.wait_hook(lambda h: h["ended"], "the program ended")
                 box = self.b.box(self.b.find("button", "Запустить снова"))
                 self.assertTrue(box[2] >= TARGET and box[3] >= TARGET, f"the line's button {box}")
-                self.b.emulate_touch(False)
 
     def test_a_mouse_sees_the_desktop_sizes(self):
         # With a finger the touch rules make the difference; with the mouse they make none.
         if self.b.engine.touch:
             self.b.emulate_touch(True)
+            self.open_page()
             taken, plain = self.without_touch_rules(self.targets)
             self.assertGreater(taken, 0, "no rules for a coarse pointer")
             self.assertNotEqual(plain, self.targets(), "the touch rules change nothing")
             self.b.emulate_touch(False)
+            self.open_page()
         self.assertFalse(self.b.js("return matchMedia('(pointer: coarse)').matches;"))
         mouse = self.targets()
         taken, plain = self.without_touch_rules(self.targets)

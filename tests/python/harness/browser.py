@@ -348,8 +348,9 @@ ENGINES = {e.name: e for e in (
     Engine("webkit", "WebKitGTK", "webkit", headless=False, notes={}, tab_wraps=True,
            zooms=False),
     # Tab past the page's last stop goes to Firefox's own controls; F6 comes back (firefox.py).
+    # A touch screen is a pref read when it starts (firefox.py's emulate_touch starts it again).
     Engine("firefox", "Firefox ESR", "firefox", headless=False, notes={
-        "csp-refused": "Content-Security-Policy: "}),
+        "csp-refused": "Content-Security-Policy: "}, touch=True),
 )}
 
 # The engine a Browser runs when not told: the test's --engine (webcase), else Chromium.

@@ -106,8 +106,9 @@ class PageBrowser:
         raise NotImplementedError
 
     def emulate_touch(self, on):
-        """A touch screen as the main pointer (pointer: coarse), or the mouse again; the page
-        sees it at once. Only where the engine's row says `touch` (browser.ENGINES)."""
+        """A touch screen as the main pointer (pointer: coarse), or the mouse again, for the page
+        opened next (Chromium's open page sees it at once; Firefox starts again for it). Only
+        where the engine's row says `touch` (browser.ENGINES)."""
         raise NotImplementedError(f"{self.engine.name} cannot make a finger its main pointer")
 
     @contextlib.contextmanager

@@ -24,6 +24,9 @@ FIREFOX = shutil.which("firefox-esr") or "/usr/bin/firefox-esr"
 
 # A quiet profile: nothing fetched, shown or asked at the start; the rest is what Firefox's
 # remote agent sets for automation itself.
+# A touch screen as the main pointer (pointer: coarse, hover: none).
+TOUCH_PREF = "ui.primaryPointerCapabilities"
+
 PREFS = {
     "browser.shell.checkDefaultBrowser": False,
     "browser.startup.homepage_override.mstone": "ignore",
@@ -422,6 +425,17 @@ class Firefox(PageBrowser):
     def tap(self, x, y):
         self.perform(self.mouse(self.move(x, y), {"type": "pointerDown", "button": 0},
                                 {"type": "pointerUp", "button": 0}, kind="touch"))
+
+    def emulate_touch(self, on):
+        # Firefox takes its main pointer's kind from the system, or from this pref (its
+        # capability bits: 1 coarse, 2 fine, 4 hover), read when it starts: so it starts again.
+        # The mouse is written out too, as the profile keeps a pref it was once given.
+        want = 1 if on else 2 | 4
+        if self.prefs.get(TOUCH_PREF, 2 | 4) == want:
+            return
+        self.prefs[TOUCH_PREF] = want
+        self.restart()
+        self.set_viewport(self.size)
 
 
 BROWSER = Firefox
