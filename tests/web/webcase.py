@@ -118,6 +118,7 @@ def shown_text(browser):
     """The texts the page shows, as a user reads them: each text node drawn on screen, in order,
     less the screen readers' live region (drawn off screen)."""
     return browser.js("""const out = [], announce = document.getElementById('announce');
+        if (!document.body) return out;  // between two documents
         const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
         for (let n = walk.nextNode(); n; n = walk.nextNode()) {
           if (!n.data.trim() || (announce && announce.contains(n))) continue;

@@ -344,13 +344,15 @@ ENGINES = {e.name: e for e in (
         "csp-refused": "violates the following Content Security Policy directive"},
            touch=True, keeps_from_page=("alt+Left", "alt+Home")),
     # WebKitWebDriver's keys stay in the page: Tab past its last stop wraps. Its density is the
-    # screen's (GDK_SCALE), fixed when it starts.
+    # screen's (GDK_SCALE), fixed when it starts. MiniBrowser goes home on Alt+Home before the page
+    # sees it, and has no Alt+Left.
     Engine("webkit", "WebKitGTK", "webkit", headless=False, notes={}, tab_wraps=True,
            zooms=False),
     # Tab past the page's last stop goes to Firefox's own controls; F6 comes back (firefox.py).
     # A touch screen is a pref read when it starts (firefox.py's emulate_touch starts it again).
     Engine("firefox", "Firefox ESR", "firefox", headless=False, notes={
-        "csp-refused": "Content-Security-Policy: "}, touch=True),
+        "csp-refused": "Content-Security-Policy: "}, touch=True,
+           keeps_from_page=("alt+Left", "alt+Home")),
 )}
 
 # The engine a Browser runs when not told: the test's --engine (webcase), else Chromium.
