@@ -71,9 +71,11 @@ PROBE = """<script>
       return drawArrays.apply(this, arguments);
     };
   }
+  // The time is taken before the hook is read: its first reading may cost the page some work.
   const poll = () => {
+    const now = performance.now();
     const hook = window.platonicTest || window.floorTest;
-    if (hook && hook.frames >= 1) window.benchFirstFrame = performance.now();
+    if (hook && hook.frames >= 1) window.benchFirstFrame = now;
     else requestAnimationFrame(poll);
   };
   requestAnimationFrame(poll);
