@@ -11,6 +11,8 @@ region, a label or a tab stop, as Chromium leaves out its generic containers; th
 to the nearest node above them. Text nodes are StaticText nodes.
 """
 
+from harness.engine import ax_name, ax_role
+
 # Run as a function body; returns {nodes, focused}. The elements behind the nodes are kept in
 # the page (window[KEEP]) so that boxes can be asked of them later by index.
 KEEP = "__platonicAxElements"
@@ -194,3 +196,23 @@ return [r.left, r.top, r.width, r.height];
 
 # Chromium's role names for ARIA's (its tree says "image" where ARIA says "img").
 CHROMIUM_ROLE = {"img": "image"}
+
+
+class ComputedTree:
+    """The tree, its focused node and a node's box, computed in the page (SCRIPT, BOX), for
+    a driver whose engine gives no tree whole; put before the driver's base class."""
+
+    def tree(self):
+        return self.js(SCRIPT)
+
+    def ax_nodes(self):
+        return self.tree()["nodes"]
+
+    def focused(self):
+        return self.tree()["focused"]
+
+    def box(self, node):
+        found = self.js(BOX, node["backendDOMNodeId"])
+        if found is None:
+            raise AssertionError(f"the node {ax_role(node)} {ax_name(node)!r} is gone")
+        return tuple(found)

@@ -16,7 +16,7 @@ import unittest
 
 from harness import axtree
 from harness.bidi import BiDi, BiDiError
-from harness.engine import PageBrowser, ax_name, ax_role
+from harness.engine import PageBrowser, ax_name
 from harness.processes import child_setup, stop_process, wait_until
 from harness.xsession import XSession
 
@@ -73,7 +73,7 @@ class ScriptError(Exception):
     """A script that threw in the page."""
 
 
-class Firefox(PageBrowser):
+class Firefox(axtree.ComputedTree, PageBrowser):
 
     script_errors = (ScriptError, BiDiError)
 
@@ -324,22 +324,7 @@ class Firefox(PageBrowser):
             self.bidi.send("network.removeIntercept", {"intercept": intercept})
             self.bidi.send("session.unsubscribe", {"events": ["network.beforeRequestSent"]})
 
-    # ---- the accessibility tree ----
-
-    def tree(self):
-        return self.js(axtree.SCRIPT)
-
-    def ax_nodes(self):
-        return self.tree()["nodes"]
-
-    def focused(self):
-        return self.tree()["focused"]
-
-    def box(self, node):
-        found = self.js(axtree.BOX, node["backendDOMNodeId"])
-        if found is None:
-            raise AssertionError(f"the node {ax_role(node)} {ax_name(node)!r} is gone")
-        return tuple(found)
+    # ---- the accessibility tree (computed in the page: axtree.ComputedTree) ----
 
     def shared_id(self, index):
         answer = self.bidi.send("script.callFunction", {

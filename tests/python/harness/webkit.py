@@ -16,7 +16,7 @@ from selenium import webdriver
 from selenium.webdriver.webkitgtk.options import Options
 
 from harness import axtree
-from harness.engine import ax_name, ax_role
+from harness.engine import ax_name
 from harness.processes import child_setup, stop_process, wait_until
 from harness.selenium_browser import SeleniumBrowser
 from harness.xsession import XSession
@@ -63,7 +63,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-class WebKit(SeleniumBrowser):
+class WebKit(axtree.ComputedTree, SeleniumBrowser):
 
     def __init__(self, engine, args, size, scale, cpus=None, window=True):
         if not (os.access(DRIVER, os.X_OK) and os.access(MINIBROWSER, os.X_OK)):
@@ -289,22 +289,7 @@ class WebKit(SeleniumBrowser):
                       "frame(() => frame(() => done(true)));")
         return self.driver.get_screenshot_as_png()
 
-    # ---- the accessibility tree ----
-
-    def tree(self):
-        return self.js(axtree.SCRIPT)
-
-    def ax_nodes(self):
-        return self.tree()["nodes"]
-
-    def focused(self):
-        return self.tree()["focused"]
-
-    def box(self, node):
-        found = self.js(axtree.BOX, node["backendDOMNodeId"])
-        if found is None:
-            raise AssertionError(f"the node {ax_role(node)} {ax_name(node)!r} is gone")
-        return tuple(found)
+    # ---- the accessibility tree (computed in the page: axtree.ComputedTree) ----
 
     def find(self, role, name=None, timeout=10):
         node = super().find(role, name, timeout)
