@@ -197,25 +197,15 @@ class FilePage:
         pass
 
 
-class ServedFile:
-    """build/web/platonic.html put on a loopback server as it is, as a school's web admin may put
-    the single file up; `headers` go with every answer."""
+class ServedFolder:
+    """A page on a loopback server (`server`) from a temporary folder (`folder`) of its own;
+    stop() ends the server and removes the folder; `headers` go with every answer."""
 
-    kind = "file"
-
-    def __init__(self, web_dir, headers=None):
-        self.page = FilePage(web_dir).path
+    def __init__(self, headers=None):
         self.headers = headers
         self.folder = None
         self.server = None
         self.url = None
-
-    def start(self):
-        self.folder = tempfile.mkdtemp(prefix="platonic-site-")
-        shutil.copy(self.page, self.folder)
-        self.server = Server(self.folder, headers=self.headers).start()
-        self.url = self.server.url + os.path.basename(self.page)
-        return self
 
     def stop(self):
         if self.server is not None:
@@ -226,7 +216,25 @@ class ServedFile:
             self.folder = None
 
 
-class ServedPage:
+class ServedFile(ServedFolder):
+    """build/web/platonic.html put on a loopback server as it is, as a school's web admin may put
+    the single file up; `headers` go with every answer."""
+
+    kind = "file"
+
+    def __init__(self, web_dir, headers=None):
+        self.page = FilePage(web_dir).path
+        super().__init__(headers)
+
+    def start(self):
+        self.folder = tempfile.mkdtemp(prefix="platonic-site-")
+        shutil.copy(self.page, self.folder)
+        self.server = Server(self.folder, headers=self.headers).start()
+        self.url = self.server.url + os.path.basename(self.page)
+        return self
+
+
+class ServedPage(ServedFolder):
     """The web folder (build/web/platonic-VERSION-web.zip, unpacked) on a loopback server, as a
     school's web admin puts it up; `headers` go with every answer."""
 
@@ -239,10 +247,7 @@ class ServedPage:
                                     "run scripts/web.sh first")
         self.zip = zips[0]
         self.gzip = gzip
-        self.headers = headers
-        self.folder = None
-        self.server = None
-        self.url = None
+        super().__init__(headers)
 
     def start(self):
         self.folder = tempfile.mkdtemp(prefix="platonic-site-")
@@ -252,14 +257,6 @@ class ServedPage:
         self.server = Server(root, self.gzip, self.headers).start()
         self.url = self.server.url
         return self
-
-    def stop(self):
-        if self.server is not None:
-            self.server.stop()
-            self.server = None
-        if self.folder is not None:
-            shutil.rmtree(self.folder, ignore_errors=True)
-            self.folder = None
 
 
 def unpack(zip_path, folder):
