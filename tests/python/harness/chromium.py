@@ -140,12 +140,8 @@ class Chromium(SeleniumBrowser):
         tab = self.cdp("Target.createTarget", {"url": url})["targetId"]
         self.driver.switch_to.window(tab)
         self.set_viewport(self.size)
-        try:
-            yield lambda: tab in self.driver.window_handles
-        finally:
-            if tab in self.driver.window_handles:
-                self.driver.close()
-            self.driver.switch_to.window(former)
+        with self.in_tab(tab, former) as still_open:
+            yield still_open
 
     def press_in_window(self, *chords):
         if self.session is None:

@@ -84,6 +84,17 @@ class SeleniumBrowser(PageBrowser):
         actions.perform()
 
     @contextlib.contextmanager
+    def in_tab(self, tab, former):
+        """The block runs in the tab `tab`, given whether that tab is still open; the tab is
+        closed afterwards (if the page has not closed it) and `former` is current again."""
+        try:
+            yield lambda: tab in self.driver.window_handles
+        finally:
+            if tab in self.driver.window_handles:
+                self.driver.close()
+            self.driver.switch_to.window(former)
+
+    @contextlib.contextmanager
     def lone_tab(self, url):
         # A new window (a tab behind the current one would be hidden) whose about:blank the page
         # replaces instead of following, so the page is its one entry.
@@ -93,12 +104,8 @@ class SeleniumBrowser(PageBrowser):
         self.driver.execute_script("location.replace(arguments[0]);", url)
         wait_until(lambda: self.driver.execute_script("return location.href;") == url, 20,
                    "the page in the lone tab")
-        try:
-            yield lambda: tab in self.driver.window_handles
-        finally:
-            if tab in self.driver.window_handles:
-                self.driver.close()
-            self.driver.switch_to.window(former)
+        with self.in_tab(tab, former) as still_open:
+            yield still_open
 
     @contextlib.contextmanager
     def other_tab(self):

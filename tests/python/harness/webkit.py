@@ -211,11 +211,9 @@ class WebKit(axtree.ComputedTree, SeleniumBrowser):
                    "the page in the new window")
         self.js(RECORDER)
         try:
-            yield lambda: tab in self.driver.window_handles
+            with self.in_tab(tab, former) as still_open:
+                yield still_open
         finally:
-            if tab in self.driver.window_handles:
-                self.driver.close()
-            self.driver.switch_to.window(former)
             self.chrome = None
 
     def press_in_window(self, *chords):
