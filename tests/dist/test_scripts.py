@@ -186,9 +186,9 @@ class PackageListsTest(unittest.TestCase):
             modules, programs = uses(os.path.join(SOURCE, name))
             packages = set()
             for module in sorted(modules - local - set(sys.stdlib_module_names)):
-                spec = importlib.util.find_spec(module)
-                if spec is not None and spec.origin and os.path.isabs(spec.origin):
-                    pkg = owner(spec.origin)
+                found = importlib.util.find_spec(module)
+                if found is not None and found.origin and os.path.isabs(found.origin):
+                    pkg = owner(found.origin)
                 else:
                     pkg = "python3-" + module.lower()  # Debian's name for it, not installed here
                 checked += 1
