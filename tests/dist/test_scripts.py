@@ -27,6 +27,10 @@ LISTS = ("SOURCE_PACKAGES", "BUILD_PACKAGES", "PACKAGE_PACKAGES", "TEST_PACKAGES
 # A file that imports a module of one of these lists belongs to its part too.
 OPTIONAL = {
     "WEB_TEST_PACKAGES": ("tests/web/", "tests/platform/web/", "tests/python/harness/browser.py",
+                          "tests/python/harness/engine.py", "tests/python/harness/chromium.py",
+                          "tests/python/harness/selenium_browser.py",
+                          "tests/python/harness/webkit.py", "tests/python/harness/firefox.py",
+                          "tests/python/harness/bidi.py", "tests/python/harness/axtree.py",
                           "bench/web/", "dist/web/"),
     "WINDOWS_PACKAGES": ("tests/wine/", "tests/python/harness/wine.py", "bench/wine_bench.py",
                          "dist/windows/"),
