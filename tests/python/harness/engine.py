@@ -37,6 +37,19 @@ class PageBrowser:
     def quit(self):
         raise NotImplementedError
 
+    def start_in_window(self, name, cpus):
+        """The browser in a real window: a private X server of the screen's size with a window
+        manager, then launch(); what failed on the way is stopped again (quit())."""
+        from harness.browser import SCREEN
+        from harness.xsession import XSession
+        try:
+            self.session = XSession(wm=True, screen=SCREEN, prefix=f"platonic-{name}-x-",
+                                    cpus=cpus).start()
+            self.launch()
+        except Exception:
+            self.quit()
+            raise
+
     def set_viewport(self, size, scale=None):
         """The viewport's size in CSS pixels (and the density, when given)."""
         raise NotImplementedError

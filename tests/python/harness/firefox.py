@@ -18,7 +18,6 @@ from harness import axtree
 from harness.bidi import BiDi, BiDiError
 from harness.engine import PageBrowser, ax_name
 from harness.processes import child_setup, stop_process, wait_until
-from harness.xsession import XSession
 
 FIREFOX = shutil.which("firefox-esr") or "/usr/bin/firefox-esr"
 
@@ -101,14 +100,7 @@ class Firefox(axtree.ComputedTree, PageBrowser):
         self.bidi = None
         self.console = []
         self.console_lock = threading.Lock()
-        try:
-            from harness.browser import SCREEN
-            self.session = XSession(wm=True, screen=SCREEN, prefix="platonic-firefox-x-",
-                                    cpus=cpus).start()
-            self.launch()
-        except Exception:
-            self.quit()
-            raise
+        self.start_in_window("firefox", cpus)
 
     # ---- start and stop ----
 

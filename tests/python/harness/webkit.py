@@ -19,7 +19,6 @@ from harness import axtree
 from harness.engine import ax_name
 from harness.processes import child_setup, stop_process, wait_until
 from harness.selenium_browser import SeleniumBrowser
-from harness.xsession import XSession
 
 DRIVER = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
@@ -89,14 +88,7 @@ class WebKit(axtree.ComputedTree, SeleniumBrowser):
         self.process = None
         self.driver = None
         self.chrome = None  # the window's size less the viewport's, once measured
-        try:
-            from harness.browser import SCREEN
-            self.session = XSession(wm=True, screen=SCREEN, prefix="platonic-webkit-x-",
-                                    cpus=cpus).start()
-            self.launch()
-        except Exception:
-            self.quit()
-            raise
+        self.start_in_window("webkit", cpus)
 
     def environment(self):
         home = os.path.join(self.profile, "home")
