@@ -7,7 +7,15 @@
 
 namespace {
 
+// WebAssembly has no extended type: its long double is a 128-bit float in software, whose
+// routines were most of the browser build's work in a frame. There the sums run in double,
+// which rounds every value this library emits to the same single (tests/shapes/SameFloats.cmake
+// compares all of them with the long double build's).
+#if defined(__wasm__) || defined(PLATONIC_SHAPES_SUMS_IN_DOUBLE)
+using Ext = double;
+#else
 using Ext = long double;
+#endif
 
 float single(Ext v) { return static_cast<float>(v); }
 
