@@ -7,7 +7,10 @@ their first script).
 
 Per run: navigation to the first frame presented (the page's own clock: performance.now() at the
 first animation frame that sees a frame counted by its hook, from the navigation's start) and to
-the first draw call (not rounded to an animation frame); then, at the designed size (the
+the first draw call (not rounded to an animation frame), in a browser that navigates as soon as
+it has started, as when a page is opened by double-click, and in one more fresh browser left to
+settle on a blank page first, as when the page is opened in a browser already running (the
+browser's own start-up, its GPU process among it, then no longer varies the figure); then, at the designed size (the
 desktop's client area, 294 x 183 CSS pixels of picture), the CPU time of all the browser's
 processes over a window of page time, the ticks and frames in it, and the memory: the wasm
 memory (the WebAssembly.Memory the page instantiated) and the resident and proportional sets of
@@ -151,15 +154,34 @@ def hook_of(kind):
     return "window.platonicTest" if kind == "page" else "window.floorTest"
 
 
-def one_run(engine, kind, url, seconds, cpus):
-    """Opens `url` in a fresh browser of `engine`; returns the run's figures."""
+SETTLE_S = 1.5  # a started browser on a blank page, before the page of a settled run
+
+
+def first_frame(engine, url, cpus, settled):
+    """Navigation to the first frame and to the first draw call (ms) of `url` in a fresh
+    browser: at once, or `settled` on a blank page first. The browser is returned, on the page."""
     b = B.Browser(size=(DESIGNED[0], DESIGNED[1] + 30), cpus=cpus, engine=engine)
-    chromium = engine == "chromium"
     try:
+        if settled:
+            b.open("about:blank", wait_frame=False)
+            time.sleep(SETTLE_S)
         b.open(url, wait_frame=False)
         first = wait_until(lambda: b.js("return window.benchFirstFrame || null;"), 60,
                            "the first frame")
-        first_draw = b.js("return window.benchFirstDraw;")
+        return b, first, b.js("return window.benchFirstDraw;")
+    except BaseException:
+        b.quit()
+        raise
+
+
+def one_run(engine, kind, url, seconds, cpus):
+    """Opens `url` in a fresh browser of `engine` at once and in one left to settle first;
+    returns the run's figures."""
+    settled, settled_first, settled_draw = first_frame(engine, url, cpus, True)
+    settled.quit()
+    b, first, first_draw = first_frame(engine, url, cpus, False)
+    chromium = engine == "chromium"
+    try:
         # The picture at the designed size: the viewport less the page's menu bar.
         bar = b.js("const c = document.querySelector('canvas');"
                    "return c.getBoundingClientRect().y;")
@@ -184,6 +206,8 @@ def one_run(engine, kind, url, seconds, cpus):
         figures = {
             "first_ms": first,
             "draw_ms": first_draw,
+            "settled_first_ms": settled_first,
+            "settled_draw_ms": settled_draw,
             "cpu_all": per10[0],
             "ticks_per_s": (ticks1 - ticks0) / span,
             "frames_per_s": (frames1 - frames0) / span,
@@ -251,6 +275,8 @@ def median(values):
 # The rows of an engine's table: label, key; the ones only Chromium tells are marked.
 ROWS = [("navigation to first frame (ms)", "first_ms"),
         ("navigation to first draw call (ms)", "draw_ms"),
+        ("the same, the browser settled first: first frame (ms)", "settled_first_ms"),
+        ("the same, the browser settled first: first draw call (ms)", "settled_draw_ms"),
         ("browser CPU per 10 s, all its processes (s)", "cpu_all"),
         ("renderer CPU per 10 s (s)", "cpu_renderer"),
         ("GPU process CPU per 10 s (s)", "cpu_gpu"),
