@@ -3,10 +3,6 @@
 # of libGL, and the program as one script with its wasm inside (platonic.js); dist/web makes the
 # page and the downloads from it.
 
-# Debian 13's clang 19 crashes folding std::sqrt of a long double once the shape emitters are
-# inlined; kept out of line, the file compiles to the same arithmetic with both compilers.
-set_source_files_properties(shapes/Shapes.cpp PROPERTIES COMPILE_OPTIONS -fno-inline)
-
 # Objects, not an archive: PageCalls.cpp defines no symbol the others name (its calls are the
 # page's imports), so an archive would leave it, and the calls' JavaScript, out of the link.
 add_library(platform_web OBJECT platform/web/PageCalls.cpp platform/web/WebForms.cpp
