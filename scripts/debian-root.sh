@@ -22,7 +22,10 @@ fi
 release="${1:-${RELEASE:-trixie}}"
 tree="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$tree"
+# The lists for the root's release, whatever this system's is.
+DEBIAN_RELEASE="$release"
 source scripts/packages.sh
+unset DEBIAN_RELEASE
 if ! "$plan" && [ "$(id -u)" -ne 0 ]; then
   echo "scripts/debian-root.sh makes a root and mounts in it: run it as root (sudo)." >&2
   exit 1

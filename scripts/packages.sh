@@ -25,7 +25,15 @@ TEST_PACKAGES+=(dbus-daemon dbus-bin dbus-x11 at-spi2-core python3-pyatspi)
 # The browser version's page in three engines, driven from Python: headless Chromium (WebGL on
 # its bundled SwiftShader) through chromedriver, WebKitGTK's MiniBrowser through WebKitWebDriver,
 # and Firefox ESR through its own WebDriver BiDi over a WebSocket, both in windows on Xvfb.
-WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium webkit2gtk-driver firefox-esr
+# WebKitWebDriver's package is webkit2gtk-driver in Debian 12 and webkitgtk-webdriver from
+# Debian 13 on (13 keeps the old name as a transitional package, 14 has the new one only). The
+# lists are for this system's release, or for DEBIAN_RELEASE where a script names another
+# (scripts/debian-root.sh names its root's).
+case "${DEBIAN_RELEASE:-$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null)}" in
+  bookworm) WEBKIT_DRIVER_PACKAGE=webkit2gtk-driver ;;
+  *) WEBKIT_DRIVER_PACKAGE=webkitgtk-webdriver ;;
+esac
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium "$WEBKIT_DRIVER_PACKAGE" firefox-esr
   python3-websocket)
 TEST_PACKAGES+=("${WEB_TEST_PACKAGES[@]}")
 

@@ -1,7 +1,8 @@
 """WebKit (Safari's engine): WebKitGTK's MiniBrowser through WebKitWebDriver (Debian's
-webkit2gtk-driver), in a real window on a private Xvfb with its own session bus, WebGL on Mesa's
-llvmpipe. The page's accessibility tree is computed in the page (axtree.py) and every node a test
-finds by role and name is checked against WebKit's own computed role and label for it."""
+webkitgtk-webdriver, in Debian 12 webkit2gtk-driver), in a real window on a private Xvfb with its
+own session bus, WebGL on Mesa's llvmpipe. The page's accessibility tree is computed in the page
+(axtree.py) and every node a test finds by role and name is checked against WebKit's own computed
+role and label for it."""
 
 import contextlib
 import os
@@ -67,7 +68,7 @@ class WebKit(axtree.ComputedTree, SeleniumBrowser):
     def __init__(self, engine, args, size, scale, cpus=None, window=True):
         if not (os.access(DRIVER, os.X_OK) and os.access(MINIBROWSER, os.X_OK)):
             raise FileNotFoundError("no WebKitWebDriver or MiniBrowser: ./test.sh installs "
-                                    "webkit2gtk-driver")
+                                    "its package (scripts/packages.sh)")
         self.engine = engine
         self.cpus = cpus
         self.size, self.scale = size, scale
