@@ -16,8 +16,8 @@ constexpr const char* kFirstColourWord = menus::kColours.front().caption;
 }  // namespace
 
 PictureText DescribePicture(SolidKind kind, int colourRow, int materialRow) {
-  const auto* solid = std::find_if(menus::kSolids.begin(), menus::kSolids.end(),
-                                   [kind](const menus::SolidRow& row) { return row.kind == kind; });
+  const auto solid = std::find_if(menus::kSolids.begin(), menus::kSolids.end(),
+                                  [kind](const menus::SolidRow& row) { return row.kind == kind; });
   if (solid == menus::kSolids.end()) {
     return {};  // a code with no solid draws nothing
   }

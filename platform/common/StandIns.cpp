@@ -21,8 +21,7 @@ const StandIns* StandInsOf(std::string_view face) {
       StandIns{
           "MS Sans Serif", {"Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo"}, true},
   };
-  const auto* row = std::find_if(kStandIns.begin(), kStandIns.end(), [face](const StandIns& r) {
-    return SameFamilyName(r.face, face);
-  });
+  const auto row = std::find_if(kStandIns.begin(), kStandIns.end(),
+                                [face](const StandIns& r) { return SameFamilyName(r.face, face); });
   return row != kStandIns.end() ? &*row : nullptr;
 }
