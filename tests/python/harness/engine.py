@@ -6,6 +6,7 @@ them here, once, so every engine answers the tests' questions the same way.
 """
 
 import contextlib
+import shutil
 
 from harness import pictures
 from harness.processes import wait_until
@@ -36,19 +37,6 @@ class PageBrowser:
 
     def quit(self):
         raise NotImplementedError
-
-    def start_in_window(self, name, cpus):
-        """The browser in a real window: a private X server of the screen's size with a window
-        manager, then launch(); what failed on the way is stopped again (quit())."""
-        from harness.browser import SCREEN
-        from harness.xsession import XSession
-        try:
-            self.session = XSession(wm=True, screen=SCREEN, prefix=f"platonic-{name}-x-",
-                                    cpus=cpus).start()
-            self.launch()
-        except Exception:
-            self.quit()
-            raise
 
     def set_viewport(self, size, scale=None):
         """The viewport's size in CSS pixels (and the density, when given)."""
@@ -271,3 +259,39 @@ def ax_prop(node, prop):
         if p["name"] == prop:
             return p["value"].get("value")
     return None
+
+
+class WindowedBrowser(PageBrowser):
+    """A browser in a real window of its own private X server (WebKit's and Firefox's), with its
+    process (self.process), its profile's folder (self.profile) and its own stop_browser()."""
+
+    session = None
+
+    def start_in_window(self, name, cpus):
+        """A private X server of the screen's size with a window manager, then launch(); what
+        failed on the way is stopped again (quit())."""
+        from harness.browser import SCREEN
+        from harness.xsession import XSession
+        try:
+            self.session = XSession(wm=True, screen=SCREEN, prefix=f"platonic-{name}-x-",
+                                    cpus=cpus).start()
+            self.launch()
+        except Exception:
+            self.quit()
+            raise
+
+    def stop_browser(self):
+        raise NotImplementedError
+
+    def quit(self):
+        """The browser, then its X server and its profile."""
+        try:
+            self.stop_browser()
+        finally:
+            if self.session is not None:
+                self.session.stop()
+                self.session = None
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def pid(self):
+        return self.process.pid

@@ -16,7 +16,7 @@ import unittest
 
 from harness import axtree
 from harness.bidi import BiDi, BiDiError
-from harness.engine import PageBrowser, ax_name
+from harness.engine import WindowedBrowser, ax_name
 from harness.processes import child_setup, stop_process, wait_until
 
 FIREFOX = shutil.which("firefox-esr") or "/usr/bin/firefox-esr"
@@ -72,7 +72,7 @@ class ScriptError(Exception):
     """A script that threw in the page."""
 
 
-class Firefox(axtree.ComputedTree, PageBrowser):
+class Firefox(axtree.ComputedTree, WindowedBrowser):
 
     script_errors = (ScriptError, BiDiError)
 
@@ -186,18 +186,6 @@ class Firefox(axtree.ComputedTree, PageBrowser):
     def restart(self):
         self.stop_browser()
         self.launch()
-
-    def quit(self):
-        try:
-            self.stop_browser()
-        finally:
-            if self.session is not None:
-                self.session.stop()
-                self.session = None
-            shutil.rmtree(self.profile, ignore_errors=True)
-
-    def pid(self):
-        return self.process.pid
 
     def set_viewport(self, size, scale=None):
         """The viewport's size in CSS pixels; a density other than the screen's is emulated."""

@@ -17,7 +17,7 @@ from selenium import webdriver
 from selenium.webdriver.webkitgtk.options import Options
 
 from harness import axtree
-from harness.engine import ax_name
+from harness.engine import WindowedBrowser, ax_name
 from harness.processes import child_setup, stop_process, wait_until
 from harness.selenium_browser import SeleniumBrowser
 
@@ -63,7 +63,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-class WebKit(axtree.ComputedTree, SeleniumBrowser):
+class WebKit(axtree.ComputedTree, WindowedBrowser, SeleniumBrowser):
 
     def __init__(self, engine, args, size, scale, cpus=None, window=True):
         if not (os.access(DRIVER, os.X_OK) and os.access(MINIBROWSER, os.X_OK)):
@@ -154,18 +154,6 @@ class WebKit(axtree.ComputedTree, SeleniumBrowser):
         self.driver.switch_to.window(old)
         self.driver.close()
         self.driver.switch_to.window(new)
-
-    def quit(self):
-        try:
-            self.stop_browser()
-        finally:
-            if self.session is not None:
-                self.session.stop()
-                self.session = None
-            shutil.rmtree(self.profile, ignore_errors=True)
-
-    def pid(self):
-        return self.process.pid
 
     @contextlib.contextmanager
     def other_tab(self):
