@@ -1,6 +1,11 @@
 """Pictures of the screen and what the tests read from them: binary PPM as ImageMagick's `import`
 writes it, the colours of the program's picture and menus, and runs of rows or columns."""
 
+import re
+
+# A run of one pixel's three bytes repeated (matched from a pixel's first byte on).
+_SAME_PIXELS = re.compile(rb"(...)\1*", re.DOTALL)
+
 # glClearColor(0.5, 0.5, 0.75).
 CLEAR_RGB = (128, 128, 191)
 
@@ -23,6 +28,17 @@ class Image:
         rows = [self.data[3 * (yy * self.width + x0):3 * (yy * self.width + x1)]
                 for yy in range(y0, y1)]
         return Image(max(0, x1 - x0), max(0, y1 - y0), b"".join(rows))
+
+    def row_runs(self):
+        """Each row as its runs of one colour, [(start, end, rgb bytes)] with x in [start, end);
+        worked out once."""
+        if getattr(self, "_row_runs", None) is None:
+            stride, d = 3 * self.width, self.data
+            self._row_runs = [[(m.start() // 3 - y * self.width, m.end() // 3 - y * self.width,
+                                m.group(1))
+                               for m in _SAME_PIXELS.finditer(d, y * stride, (y + 1) * stride)]
+                              for y in range(self.height)]
+        return self._row_runs
 
     def pixels(self):
         d = self.data

@@ -134,35 +134,94 @@ def poses_between(before, after, back=30, most=40):
 
 
 def interior(image, radius=INTERIOR, grid=1):
-    """{(x, y): rgb} of the pixels (on a grid of that pitch) whose square of `radius` is all one
-    colour, and how many of them belong to the model (are not the clear colour)."""
-    w, h, d = image.width, image.height, image.data
+    """The pixels (on a grid of that pitch) whose square of `radius` is all one colour, as an
+    Interior: runs of such pixels along rows, how many there are, and how many of them belong to
+    the model (are not the clear colour)."""
+    h = image.height
+    # Per row: where a pixel's row of the square is one colour, as [start, end) with the colour.
     span = 2 * radius + 1
-    pixels = {}
-    face = 0
+    rows = [[(s + radius, e - radius, c) for s, e, c in runs if e - s >= span]
+            for runs in image.row_runs()]
+    runs = []
+    count = face = 0
     for y in range(radius, h - radius, grid):
-        for x in range(radius, w - radius, grid):
-            j = 3 * (w * y + x)
-            px = d[j:j + 3]
-            run = px * span
-            if all(d[3 * (w * yy + x - radius):3 * (w * yy + x + radius + 1)] == run
-                   for yy in range(y - radius, y + radius + 1)):
-                pixels[(x, y)] = tuple(px)
-                if not is_clear(px):
-                    face += 1
-    return pixels, face
+        found = rows[y - radius]
+        for yy in range(y - radius + 1, y + radius + 1):
+            found = _meet(found, rows[yy])
+        for a, b, colour in found:
+            x0 = a + (radius - a) % grid  # the first x of the grid (radius + k * grid) in it
+            n = len(range(x0, b, grid))
+            if n:
+                runs.append((y, x0, n, colour))
+                count += n
+                if not is_clear(colour):
+                    face += n
+    return Interior(grid, runs, count, face)
 
 
-def mismatches(shot, pixels, tol=TOLERANCE):
-    """The compared pixels where the shot differs by more than `tol`, as
-    [(x, y, expected, got)]."""
+def _meet(p, q):
+    """The overlaps of two rows' sorted [start, end) runs where both have the same colour."""
     out = []
-    w, d = shot.width, shot.data
-    for (x, y), want in pixels.items():
+    i = j = 0
+    while i < len(p) and j < len(q):
+        a0, b0, c0 = p[i]
+        a1, b1, c1 = q[j]
+        lo, hi = max(a0, a1), min(b0, b1)
+        if lo < hi and c0 == c1:
+            out.append((lo, hi, c0))
+        if b0 < b1:
+            i += 1
+        else:
+            j += 1
+    return out
+
+
+class Interior:
+    """The compared pixels of a reference: `runs` of (y, x, n, rgb bytes), n pixels of one colour
+    on row y from x on, every `grid` pixels; `count` of them in all, `face` on the model."""
+
+    def __init__(self, grid, runs, count, face):
+        self.grid = grid
+        self.runs = runs
+        self.count = count
+        self.face = face
+
+    def pixels(self):
+        """{(x, y): rgb} of every compared pixel."""
+        return {(x + k * self.grid, y): tuple(c)
+                for y, x, n, c in self.runs for k in range(n)}
+
+
+_OFF = {}  # (value, tol): 256 bytes, 1 where a byte differs from value by more than tol
+
+
+def _off(value, tol):
+    table = _OFF.get((value, tol))
+    if table is None:
+        table = _OFF[(value, tol)] = bytes(int(abs(v - value) > tol) for v in range(256))
+    return table
+
+
+def mismatches(shot, inner, tol=TOLERANCE):
+    """The compared pixels (an Interior) where the shot differs by more than `tol` in a channel,
+    as [(x, y, expected, got)], row by row."""
+    out = []
+    w, d, step = shot.width, shot.data, 3 * inner.grid
+    for y, x, n, colour in inner.runs:
         j = 3 * (w * y + x)
-        got = (d[j], d[j + 1], d[j + 2])
-        if any(abs(a - b) > tol for a, b in zip(want, got)):
-            out.append((x, y, want, got))
+        end = j + step * (n - 1) + 1
+        # Each channel of the run's pixels (every `step` bytes) as 0 within tol, 1 beyond.
+        flags = [d[j + c:end + c:step].translate(_off(colour[c], tol)) for c in range(3)]
+        if not any(1 in f for f in flags):
+            continue
+        bad = (int.from_bytes(flags[0], "big") | int.from_bytes(flags[1], "big")
+               | int.from_bytes(flags[2], "big")).to_bytes(n, "big")
+        want = tuple(colour)
+        k = bad.find(1)
+        while k >= 0:
+            i = j + step * k
+            out.append((x + k * inner.grid, y, want, (d[i], d[i + 1], d[i + 2])))
+            k = bad.find(1, k + 1)
     return out
 
 
@@ -195,13 +254,13 @@ def best_match(shot, candidates):
                                  f"{ref.width}x{ref.height}")
     scored = []
     for pose, ref in candidates:
-        pixels, _ = interior(ref, grid=4)
-        scored.append((len(mismatches(shot, pixels)) / max(1, len(pixels)), pose, ref))
+        coarse = interior(ref, grid=4)
+        scored.append((len(mismatches(shot, coarse)) / max(1, coarse.count), pose, ref))
     scored.sort(key=lambda s: s[0])
     best = None
     for _, pose, ref in scored[:2]:
-        pixels, face = interior(ref)
-        m = Match(pose, len(pixels), face, mismatches(shot, pixels))
+        inner = interior(ref)
+        m = Match(pose, inner.count, inner.face, mismatches(shot, inner))
         if best is None or len(m.bad) < len(best.bad):
             best = m
     return best
