@@ -1,14 +1,51 @@
 #!/usr/bin/env python3
-"""The browser tests' picture comparison (harness.pictures) against the plain definitions,
-pixel by pixel: the compared (interior) pixels of a reference and the pixels a shot gets wrong.
-The harness works on whole rows at once; a slip there would let a wrong picture pass every
-browser test, or fail a right one."""
+"""The browser tests' picture reading and comparison (harness.pictures) against the plain
+definitions, pixel by pixel: PNG screenshots decoded under every row filter, the compared
+(interior) pixels of a reference and the pixels a shot gets wrong. The harness does each of
+these on whole rows at once; a slip there would let a wrong picture pass every browser test, or
+fail a right one."""
 
 import random
+import struct
 import unittest
+import zlib
 
 from harness import pictures as P
 from harness.images import CLEAR_RGB, Image
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+
+
+def png(width, height, channels, pixels, filters):
+    """A PNG of `pixels` (rows of `channels` bytes a pixel), row y filtered by filters[y]."""
+    stride = width * channels
+    raw = bytearray()
+    prev = bytes(stride)
+    for y in range(height):
+        line = pixels[y * stride:(y + 1) * stride]
+        kind = filters[y]
+        raw.append(kind)
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            raw.append((line[i] - (0, a, b, (a + b) >> 1, paeth(a, b, c))[kind]) & 0xFF)
+        prev = line
+    return png_of_rows(width, height, channels, bytes(raw))
+
+
+def png_of_rows(width, height, channels, raw):
+    """A PNG of filtered rows as they are (each its filter's byte, then the row)."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body)))
+    header = struct.pack(">IIBBBBB", width, height, 8, {3: 2, 4: 6}[channels], 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def flat_picture(rnd, width, height, colours):
@@ -37,6 +74,43 @@ def interior_by_definition(image, radius, grid):
             if len(square) == 1:
                 out[(x, y)] = image.pixel(x, y)
     return out
+
+
+class DecodePngTest(unittest.TestCase):
+
+    def test_every_row_filter_gives_the_pixels_back(self):
+        rnd = random.Random(1)
+        cases = [("none", [0]), ("sub", [1]), ("up", [2]), ("average", [3]), ("paeth", [4]),
+                 ("mixed", [0, 1, 2, 3, 4]), ("up and paeth", [2, 4])]
+        for name, kinds in cases:
+            for channels in (3, 4):
+                for _ in range(15):
+                    with self.subTest(name, channels=channels):
+                        w, h = rnd.randrange(1, 40), rnd.randrange(1, 20)
+                        # Flat runs (what the fast paths skip over) broken by stray pixels.
+                        colours = [bytes(rnd.randrange(256) for _ in range(channels))
+                                   for _ in range(3)]
+                        pixels = b"".join(
+                            colours[(x // rnd.choice((1, 4, 40)) + y // 3) % 3]
+                            if rnd.random() > 0.1
+                            else bytes(rnd.randrange(256) for _ in range(channels))
+                            for y in range(h) for x in range(w))
+                        image = P.decode_png(png(w, h, channels, pixels,
+                                                 [rnd.choice(kinds) for _ in range(h)]))
+                        rgb = pixels if channels == 3 else b"".join(
+                            pixels[i:i + 3] for i in range(0, len(pixels), 4))
+                        self.assertEqual((image.width, image.height, image.data), (w, h, rgb))
+
+    def test_a_bad_filter_or_a_short_picture_is_refused(self):
+        row = bytes(12)
+        self.assertEqual(P.decode_png(png_of_rows(4, 2, 3, b"\0" + row + b"\2" + row)).data,
+                         bytes(24))
+        for name, rows in (("filter 5", b"\0" + row + b"\5" + row),
+                           ("a row short", b"\0" + row + b"\0" + row[:-1])):
+            with self.subTest(name), self.assertRaises(ValueError):
+                P.decode_png(png_of_rows(4, 2, 3, rows))
+        with self.assertRaises(ValueError):
+            P.decode_png(b"GIF89a")
 
 
 class ComparisonTest(unittest.TestCase):

@@ -10,6 +10,7 @@ within TOLERANCE per channel.
 
 import json
 import os
+import re
 import struct
 import subprocess
 import tempfile
@@ -25,7 +26,7 @@ STEP = 0.1       # degrees per tick, about each axis
 
 
 def decode_png(blob):
-    """An Image from an 8-bit, non-interlaced RGB or RGBA PNG, as Chromium writes screenshots."""
+    """An Image from an 8-bit, non-interlaced RGB or RGBA PNG, as the browsers write screenshots."""
     if blob[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
     pos = 8
@@ -46,37 +47,101 @@ def decode_png(blob):
             break
     raw = zlib.decompress(b"".join(idat))
     stride = width * channels
-    out = bytearray()
-    prev = bytearray(stride)
+    if len(raw) < height * (stride + 1):
+        raise ValueError("truncated PNG")
+    rows = []
+    prev = bytes(stride)
     for y in range(height):
         start = y * (stride + 1)
         kind = raw[start]
-        line = bytearray(raw[start + 1:start + 1 + stride])
+        line = raw[start + 1:start + 1 + stride]
         if kind == 1:
-            for i in range(channels, stride):
-                line[i] = (line[i] + line[i - channels]) & 0xFF
+            line = _unfilter_sub(line, channels)
         elif kind == 2:
-            line = bytearray((a + b) & 0xFF for a, b in zip(line, prev))
+            line = _add_bytes(line, prev)
         elif kind == 3:
-            for i in range(stride):
-                left = line[i - channels] if i >= channels else 0
-                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 0xFF
+            line = _unfilter_average(line, prev, channels)
         elif kind == 4:
-            for i in range(stride):
-                a = line[i - channels] if i >= channels else 0
-                b = prev[i]
-                c = prev[i - channels] if i >= channels else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 0xFF
+            line = _unfilter_paeth(line, prev, channels)
         elif kind != 0:
             raise ValueError(f"bad PNG filter {kind}")
         prev = line
-        if channels == 4:
-            del line[3::4]
-        out += line
-    return Image(width, height, bytes(out))
+        rows.append(line)
+    data = b"".join(rows)
+    if channels == 4:
+        data = bytearray(data)
+        del data[3::4]
+    return Image(width, height, bytes(data))
+
+
+def _add_bytes(a, b):
+    """a + b byte by byte, modulo 256 (two byte strings of one length), on whole numbers: the
+    low seven bits of each byte are added without carry into the next, the top bits by xor."""
+    n = len(a)
+    low, top = _masks(n)
+    x, y = int.from_bytes(a, "little"), int.from_bytes(b, "little")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & top)).to_bytes(n, "little")
+
+
+_MASKS = {}
+
+
+def _masks(n):
+    if n not in _MASKS:
+        _MASKS[n] = (int.from_bytes(b"\x7f" * n, "little"), int.from_bytes(b"\x80" * n, "little"))
+    return _MASKS[n]
+
+
+def _unfilter_sub(line, channels):
+    """Each byte plus the decoded one `channels` before it: a running sum along the row, made
+    in doubling steps (every byte gets the sum of the 1, 2, 4, ... pixels before it)."""
+    shift = channels
+    while shift < len(line):
+        line = _add_bytes(line, bytes(shift) + line[:-shift])
+        shift *= 2
+    return line
+
+
+def _unfilter_average(line, prev, channels):
+    out = bytearray(line)
+    for i in range(len(out)):
+        left = out[i - channels] if i >= channels else 0
+        out[i] = (out[i] + ((left + prev[i]) >> 1)) & 0xFF
+    return bytes(out)
+
+
+_NONZERO = re.compile(rb"[^\x00]")
+
+
+def _unfilter_paeth(line, prev, channels):
+    """Paeth's predictor undone. Where the pixel before is the same as the one above it
+    (left == up-left), the prediction is the byte above: so a row is copied from the one above
+    as long as it repeats it and its filtered bytes are zero, and worked byte by byte only from
+    where it differs until it repeats the row above again for a whole pixel."""
+    n = len(line)
+    out = bytearray(n)
+    i = 0
+    while i < n:
+        # Here the `channels` bytes before i equal the row above's (or i is in the first pixel).
+        found = _NONZERO.search(line, i)
+        if found is None:
+            out[i:] = prev[i:]
+            break
+        j = found.start()
+        out[i:j] = prev[i:j]
+        i = j
+        same = 0  # bytes in a row equal to the row above, up to i
+        while i < n and same < channels:
+            a = out[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+            out[i] = (line[i] + pred) & 0xFF
+            same = same + 1 if out[i] == b else 0
+            i += 1
+    return bytes(out)
 
 
 def is_clear(p, tol=1):
