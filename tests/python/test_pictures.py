@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The browser tests' picture reading and comparison (harness.pictures) against the plain
 definitions, pixel by pixel: PNG screenshots decoded under every row filter, the compared
-(interior) pixels of a reference and the pixels a shot gets wrong. The harness does each of
-these on whole rows at once; a slip there would let a wrong picture pass every browser test, or
-fail a right one."""
+(interior) pixels of a reference, the pixels a shot gets wrong, and the reference tool's cache.
+The harness does each of these on whole rows at once; a slip there would let a wrong picture
+pass every browser test, or fail a right one."""
 
+import os
 import random
 import struct
+import tempfile
 import unittest
 import zlib
 
@@ -157,6 +159,116 @@ class ComparisonTest(unittest.TestCase):
         self.assertEqual(match.bad, [])
         # The other two are far from it, so the shot of one fails against the other.
         self.assertFalse(P.best_match(candidates[0][1], candidates[2:]).ok)
+
+
+class ReferenceCacheTest(unittest.TestCase):
+    """The cache gives back exactly what the tool gave, per arguments and per tool."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="platonic-test-ref-")
+        # A stand-in tool: its pictures are a colour from its arguments; it counts its runs.
+        self.tool = os.path.join(self.folder, "web_reference")
+        self.runs = os.path.join(self.folder, "runs")
+        self.write_tool(40)
+
+    def tearDown(self):
+        import shutil
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def write_tool(self, red):
+        with open(self.tool, "w") as f:
+            f.write(f"""#!/usr/bin/env python3
+import json, sys
+args = sys.argv[1:]
+out = args[args.index("--out") + 1]
+w, h = map(int, args[args.index("--size") + 1].split("x"))
+poses = [args[i + 1] for i, a in enumerate(args) if a == "--pose"]
+files = []
+for n, pose in enumerate(poses):
+    path = f"{{out}}/pose-{{n}}.ppm"
+    green = int(float(pose.split(",")[0])) % 256
+    with open(path, "wb") as f:
+        f.write(b"P6\\n%d %d\\n255\\n" % (w, h) + bytes(({red}, green, len(args))) * (w * h))
+    files.append(path)
+with open({self.runs!r}, "a") as f:
+    f.write("run\\n")
+print(json.dumps({{"files": files, "name": "n{red}", "description": "d" + str(len(poses))}}))
+""")
+        os.chmod(self.tool, 0o755)
+
+    def run_count(self):
+        try:
+            with open(self.runs) as f:
+                return len(f.read().split())
+        except FileNotFoundError:
+            return 0
+
+    def render(self, poses, clicks=()):
+        images, name, description = P.Reference(self.tool, 3, 2, clicks).render(poses)
+        return [(pose, image.width, image.height, image.data) for pose, image in images], \
+            name, description
+
+    def test_the_same_arguments_are_drawn_once_and_given_back_as_drawn(self):
+        P.ReferenceCache._known.clear()
+        first = self.render([(1.0, 2.0), (7.0, 0.0)])
+        self.assertEqual(first[1:], ("n40", "d2"))
+        self.assertEqual(first[0][1][3], bytes((40, 7, 8)) * 6)
+        self.assertEqual(self.render([(1.0, 2.0), (7.0, 0.0)]), first)
+        self.assertEqual(self.run_count(), 1)
+        # Other poses, another state: drawn anew.
+        self.assertNotEqual(self.render([(3.0, 2.0)]), first)
+        self.render([(1.0, 2.0), (7.0, 0.0)], ["Цвет/Синий"])
+        self.assertEqual(self.run_count(), 3)
+        # Another process (a test of another engine) reads what this one kept.
+        P.ReferenceCache._known.clear()
+        self.assertEqual(self.render([(1.0, 2.0), (7.0, 0.0)]), first)
+        self.assertEqual(self.run_count(), 3)
+
+    def test_a_rebuilt_tool_or_a_damaged_file_is_drawn_again(self):
+        P.ReferenceCache._known.clear()
+        first = self.render([(5.0, 5.0)])
+        cache = P.ReferenceCache.of(self.tool)
+        with open(cache.path(["--size", "3x2", "--pose", "5.0000,5.0000"]), "r+b") as f:
+            f.seek(-3, os.SEEK_END)
+            f.write(b"xyz")
+        self.assertEqual(self.render([(5.0, 5.0)]), first)
+        self.assertEqual(self.run_count(), 2)
+        self.write_tool(90)
+        os.utime(self.tool, ns=(1, 1))  # another build, whatever the clock
+        second = self.render([(5.0, 5.0)])
+        self.assertEqual(second[1], "n90")
+        self.assertEqual(second[0][0][3], bytes((90, 5, 6)) * 6)
+        self.assertEqual(self.run_count(), 3)
+        # The folder of the old tool is gone.
+        self.assertEqual(len(os.listdir(self.tool + "-cache")), 1)
+
+    def test_past_its_limit_the_least_recently_used_go(self):
+        P.ReferenceCache._known.clear()
+        cache = P.ReferenceCache.of(self.tool)
+        poses = [[(float(k), 0.0)] * 20 for k in range(5)]
+        for k, pose in enumerate(poses):
+            self.render(pose)
+            os.utime(cache.path(self.args_of(pose)), ns=(k * 10**9, k * 10**9))
+        sizes = [os.path.getsize(cache.path(self.args_of(p))) for p in poses]
+        self.render(poses[0])  # read, so used last
+        self.assertEqual(self.run_count(), 5)
+        limit = P.ReferenceCache.LIMIT
+        try:
+            # Room for four files: a sixth written leaves three, the two used last and itself.
+            P.ReferenceCache.LIMIT = sum(sizes[:4]) + 1
+            self.render([(9.0, 9.0)] * 20)
+        finally:
+            P.ReferenceCache.LIMIT = limit
+        kept = [os.path.exists(cache.path(self.args_of(p))) for p in poses]
+        self.assertEqual(kept, [True, False, False, False, True])
+        self.assertTrue(os.path.exists(cache.path(self.args_of([(9.0, 9.0)] * 20))))
+
+    @staticmethod
+    def args_of(poses):
+        args = ["--size", "3x2"]
+        for ax, ay in poses:
+            args += ["--pose", f"{ax:.4f},{ay:.4f}"]
+        return args
 
 
 if __name__ == "__main__":

@@ -8,9 +8,11 @@ radius INTERIOR around it is one colour in the reference; those pixels must matc
 within TOLERANCE per channel.
 """
 
+import hashlib
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -160,14 +162,28 @@ class Reference:
 
     def render(self, poses):
         """[(pose, Image)] for the (angleX, angleY) poses, and the picture's name and
-        description as the desktop window gives them."""
+        description as the desktop window gives them. What the tool gave for the same arguments
+        before is read back from its cache (reference_cache) instead of drawn again."""
+        args = ["--size", f"{self.width}x{self.height}"]
+        for click in self.clicks:
+            args += ["--click", click]
+        for ax, ay in poses:
+            args += ["--pose", f"{ax:.4f},{ay:.4f}"]
+        cache = ReferenceCache.of(self.tool)
+        found = cache.read(args)
+        if found is None:
+            found = self.run(args)
+            cache.write(args, *found)
+        images, name, description = found
+        if len(images) != len(poses):
+            raise RuntimeError(f"web_reference gave {len(images)} pictures for {len(poses)} poses")
+        return list(zip(poses, images)), name, description
+
+    def run(self, args):
+        """The tool run with `args` (less its --out): its pictures, name and description."""
         with tempfile.TemporaryDirectory(prefix="platonic-ref-") as out:
-            args = [self.tool, "--size", f"{self.width}x{self.height}", "--out", out]
-            for click in self.clicks:
-                args += ["--click", click]
-            for ax, ay in poses:
-                args += ["--pose", f"{ax:.4f},{ay:.4f}"]
-            run = subprocess.run(args, capture_output=True, check=False)
+            run = subprocess.run([self.tool, "--out", out] + args, capture_output=True,
+                                 check=False)
             if run.returncode != 0:
                 raise RuntimeError(f"web_reference failed: {run.stderr.decode(errors='replace')}")
             result = json.loads(run.stdout)
@@ -175,12 +191,123 @@ class Reference:
             for path in result["files"]:
                 with open(path, "rb") as f:
                     images.append(parse_ppm(f.read()))
-        return list(zip(poses, images)), result["name"], result["description"]
+        return images, result["name"], result["description"]
 
     def text(self):
         """The accessible name and description of the state, as the desktop window has them."""
         _, name, description = self.render([(0.0, 0.0)])
         return name, description
+
+
+class ReferenceCache:
+    """What the reference tool gave, kept beside it (TOOL-cache/DIGEST/), so the browser tests
+    of every engine and page draw each state and set of poses once: one file per run of the
+    tool, named by a hash of its arguments, in a folder named by a hash of the tool's bytes and
+    of the environment that picks Mesa's driver (a rebuilt tool starts a new folder and the old
+    ones go). A file is written aside and renamed into place, so two tests that run at once
+    each read a whole file or none; one that cannot be read is drawn again."""
+
+    _known = {}
+    ENVIRONMENT = ("LIBGL_", "GALLIUM_", "MESA_", "LP_", "GALLIVM_")
+    # Bytes kept at most: past them, the files least recently used go (read files are touched).
+    LIMIT = 256 << 20
+
+    def __init__(self, folder):
+        self.folder = folder
+
+    @classmethod
+    def of(cls, tool):
+        st = os.stat(tool)
+        key = (os.path.abspath(tool), st.st_mtime_ns, st.st_size)
+        if key not in cls._known:
+            digest = hashlib.sha256()
+            with open(tool, "rb") as f:
+                for block in iter(lambda: f.read(1 << 20), b""):
+                    digest.update(block)
+            for name in sorted(os.environ):
+                if name.startswith(cls.ENVIRONMENT):
+                    digest.update(f"\0{name}={os.environ[name]}".encode())
+            top = os.path.abspath(tool) + "-cache"
+            folder = os.path.join(top, digest.hexdigest()[:32])
+            try:
+                os.makedirs(folder, exist_ok=True)
+                for other in os.listdir(top):
+                    if other != os.path.basename(folder):
+                        shutil.rmtree(os.path.join(top, other), ignore_errors=True)
+            except OSError:
+                folder = None
+            cls._known[key] = cls(folder)
+        return cls._known[key]
+
+    def path(self, args):
+        return os.path.join(self.folder, hashlib.sha256("\0".join(args).encode()).hexdigest())
+
+    def read(self, args):
+        """(images, name, description) kept for `args`, or None."""
+        if self.folder is None:
+            return None
+        try:
+            path = self.path(args)
+            with open(path, "rb") as f:
+                head, body = f.read().split(b"\n", 1)
+            os.utime(path)
+            meta = json.loads(head)
+            data = zlib.decompress(body)
+            w, h = meta["width"], meta["height"]
+            size = 3 * w * h
+            if len(data) != size * meta["count"]:
+                return None
+            images = [Image(w, h, data[i:i + size]) for i in range(0, len(data), size)]
+            return images, meta["name"], meta["description"]
+        except (OSError, ValueError, KeyError, zlib.error):
+            return None
+
+    def write(self, args, images, name, description):
+        if self.folder is None or not images:
+            return
+        w, h = images[0].width, images[0].height
+        if any((i.width, i.height) != (w, h) for i in images):
+            return
+        meta = {"args": args, "width": w, "height": h, "count": len(images), "name": name,
+                "description": description}
+        body = zlib.compress(b"".join(i.data for i in images), 1)
+        part = None
+        try:
+            fd, part = tempfile.mkstemp(dir=self.folder, prefix=".part-")
+            with os.fdopen(fd, "wb") as f:
+                f.write(json.dumps(meta, ensure_ascii=True).encode() + b"\n" + body)
+            os.replace(part, self.path(args))
+        except OSError:
+            if part is not None:
+                try:
+                    os.unlink(part)
+                except OSError:
+                    pass
+            return
+        self.trim()
+
+    def trim(self):
+        """Removes the files least recently used until those left hold 3/4 of LIMIT, once
+        they hold more than LIMIT."""
+        kept = []
+        for entry in os.scandir(self.folder):
+            try:
+                if not entry.name.startswith("."):
+                    st = entry.stat()
+                    kept.append((st.st_mtime_ns, st.st_size, entry.path))
+            except OSError:
+                pass
+        total = sum(size for _, size, _ in kept)
+        if total <= self.LIMIT:
+            return
+        for _, size, path in sorted(kept):
+            if total <= self.LIMIT * 3 // 4:
+                break
+            try:
+                os.unlink(path)
+            except OSError:
+                pass
+            total -= size
 
 
 def poses_between(before, after, back=30, most=40):
