@@ -23,9 +23,14 @@ TARGET = 44  # CSS pixels, each way, for a finger
 
 def border(image):
     """The pixels of an image's outermost rows and columns."""
-    w, h = image.width, image.height
-    return ([image.pixel(x, y) for x in range(w) for y in (0, h - 1)]
-            + [image.pixel(x, y) for y in range(h) for x in (0, w - 1)])
+    w, h, d = image.width, image.height, image.data
+    row = 3 * w
+    lines = [d[:row], d[(h - 1) * row:h * row]]  # the top and bottom rows
+    lines += [d[i::row] for i in range(3)]  # the left column, channel by channel
+    lines += [d[row - 3 + i::row] for i in range(3)]  # the right column
+    top, bottom = (list(zip(r[0::3], r[1::3], r[2::3])) for r in lines[:2])
+    left, right = (list(zip(*lines[k:k + 3])) for k in (2, 5))
+    return top + bottom + left + right
 
 
 class PhonePictureTest(W.PageCase):
