@@ -189,11 +189,19 @@ class XSession:
         self.xdotool("keyup", k)
 
     def click(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move_mouse(x, y)
         self.xdotool("click", button)
 
     def move_mouse(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
+        # xdotool's --sync waits for the pointer to move, for 15 s when it is there already.
+        if self.pointer() != (int(x), int(y)):
+            self.xdotool("mousemove", "--sync", x, y)
+
+    def pointer(self):
+        """Where the pointer is on the screen, (x, y)."""
+        found = dict(line.split("=", 1) for line in
+                     self.xdotool("getmouselocation", "--shell").split())
+        return int(found["X"]), int(found["Y"])
 
     def find_windows(self, title, pid=None):
         """Ids of viewable top-level client windows named exactly `title`."""
