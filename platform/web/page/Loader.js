@@ -1,7 +1,8 @@
 // The loader: how the runtime starts the program and what the page does when it cannot start or
 // stops. The only one of the page's scripts tied to the runtime's internals (wasmBinaryFile,
 // findWasmBinary, tryParseAsDataURI, and what the runtime does without WebAssembly), checked on
-// Debian 12's emscripten 3.1.6 and Debian 13's 3.1.69. Runs last, after Page.js.
+// Debian 12's emscripten 3.1.6, Debian 13's 3.1.69 and Debian 14's 6.0.5. Runs last, after
+// Page.js.
 (function (page) {
   'use strict';
 
@@ -62,9 +63,10 @@
 
   // The module inside the script is compiled and instantiated at once, so the program starts
   // in the script's own task: emscripten's default fetches its own data URL (3.1.6) and waits
-  // for promises either way, an idle gap before the first picture. The data URL is the
-  // runtime's (wasmBinaryFile in 3.1.6, findWasmBinary() later); the browser's own base64
-  // decoder is used where it has one (emscripten's loops over the characters in JavaScript).
+  // for promises either way, an idle gap before the first picture. The module is the runtime's:
+  // a base64 data URL (wasmBinaryFile in 3.1.6, findWasmBinary() in 3.1.69), decoded with the
+  // browser's own decoder where it has one (emscripten's loops over the characters in
+  // JavaScript), or the bytes themselves (findWasmBinary() of 6.0.5 decodes its own encoding).
   // The runtime would catch what this throws and wait for good, without a word: a module the
   // browser refuses gets its line here, and the runtime no exports.
   Module['instantiateWasm'] = function (imports, receive) {
@@ -73,9 +75,10 @@
     var instance;
     try {
       var file = typeof findWasmBinary === 'function' ? findWasmBinary() : wasmBinaryFile;
-      var bytes = typeof Uint8Array.fromBase64 === 'function'
-        ? Uint8Array.fromBase64(file.slice(file.indexOf(',') + 1))
-        : tryParseAsDataURI(file);
+      var bytes = typeof file !== 'string' ? file
+        : typeof Uint8Array.fromBase64 === 'function'
+          ? Uint8Array.fromBase64(file.slice(file.indexOf(',') + 1))
+          : tryParseAsDataURI(file);
       module = new WebAssembly.Module(bytes);
       instance = new WebAssembly.Instance(module, imports);
     } catch (error) {
