@@ -95,12 +95,47 @@ def exports(module):
     return entries(module, EXPORT, read_export)
 
 
+ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "b": "\b", "f": "\f", "v": "\v", "0": "\0"}
+
+
+def js_string(text, at):
+    """The JavaScript string literal whose quote is text[at]: (its value, the position after it)."""
+    quote, out, i = text[at], [], at + 1
+    while text[i] != quote:
+        if text[i] != "\\":
+            out.append(text[i])
+            i += 1
+        elif text[i + 1] == "x":
+            out.append(chr(int(text[i + 2:i + 4], 16)))
+            i += 4
+        elif text[i + 1] == "u" and text[i + 2] == "{":
+            end = text.index("}", i)
+            out.append(chr(int(text[i + 3:end], 16)))
+            i = end + 1
+        elif text[i + 1] == "u":
+            out.append(chr(int(text[i + 2:i + 6], 16)))
+            i += 6
+        elif text[i + 1] in "\r\n":  # a line continuation
+            i += 3 if text[i + 1:i + 3] == "\r\n" else 2
+        else:
+            out.append(ESCAPES.get(text[i + 1], text[i + 1]))
+            i += 2
+    return "".join(out), i + 1
+
+
 def page_module(page):
-    """The WebAssembly binary a single-file page carries as a base64 data URL."""
-    found = re.findall(r'"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"', page)
+    """The WebAssembly binary a single-file page carries: as a base64 data URL (emscripten 3), or
+    as a string of its bytes that the runtime's binaryDecode turns back into them (emscripten 6:
+    each character's code c gives the byte ~c >> 8 & c)."""
+    found = [base64.b64decode(b) for b in re.findall(
+        r'"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"', page)]
+    for call in re.finditer(r"binaryDecode\((?=['\"])", page):
+        text, _ = js_string(page, call.end())
+        found.append(bytes(~ord(c) >> 8 & ord(c) & 0xFF for c in text))
+    found = [module for module in found if module[:4] == b"\0asm"]
     if len(found) != 1:
-        raise ValueError(f"{len(found)} base64 modules in the page")
-    return base64.b64decode(found[0])
+        raise ValueError(f"{len(found)} modules in the page")
+    return found[0]
 
 
 def import_object(page):
