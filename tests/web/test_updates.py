@@ -125,7 +125,11 @@ class ZipTest(unittest.TestCase):
 
 
 class SiteCase(W.PageCase):
-    """Each test makes its own site and browser (a fresh profile)."""
+    """Each test makes its own site and browser (a fresh profile). A visit ends with the page's
+    first frame and the next begins at once, while the page may still be asking its worker for
+    its icons: what the engine says of those abandoned requests is not the page's error."""
+
+    ALLOWED_CONSOLE = ("left-while-answered",)
 
     @classmethod
     def setUpClass(cls):

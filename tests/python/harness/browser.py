@@ -310,7 +310,8 @@ class Engine:
     `notes` are the console messages the engine writes of its own accord when a page does
     something it refuses or reports (what a test expects there, named by the key: "csp-refused"
     for what a Content-Security-Policy refused, "context-lost" for a WebGL context lost on
-    purpose); `headless` whether it runs without a window (else in a real window on a private
+    purpose, "left-while-answered" for a request its service worker was answering that the page
+    gave up when the next navigation began); `headless` whether it runs without a window (else in a real window on a private
     Xvfb); `touch` whether its driver can make a finger the main pointer (pointer: coarse) for
     the page; `keeps_from_page` the keys (xdotool chords) that would leave the page which the
     browser lets a page keep by cancelling their keydown; `tab_wraps` whether Tab past the
@@ -348,7 +349,9 @@ ENGINES = {e.name: e for e in (
     # Tab past the page's last stop goes to Firefox's own controls; F6 comes back (firefox.py).
     # A touch screen is a pref read when it starts (firefox.py's emulate_touch starts it again).
     Engine("firefox", "Firefox ESR", "firefox", headless=False, notes={
-        "csp-refused": "Content-Security-Policy: "}, touch=True,
+        "csp-refused": "Content-Security-Policy: ",
+        "left-while-answered": "A ServiceWorker intercepted the request and encountered an "
+                               "unexpected error"}, touch=True,
            keeps_from_page=("alt+Left", "alt+Home")),
 )}
 
