@@ -7,15 +7,15 @@ their first script).
 
 Per run: navigation to the first frame presented (the page's own clock: performance.now() at the
 first animation frame that sees a frame counted by its hook, from the navigation's start) and to
-the first draw call (not rounded to an animation frame), in a browser that navigates as soon as
-it has started, as when a page is opened by double-click, and in one more fresh browser left to
-settle on a blank page first, as when the page is opened in a browser already running (the
-browser's own start-up, its GPU process among it, then no longer varies the figure); then, at the designed size (the
-desktop's client area, 294 x 183 CSS pixels of picture), the CPU time of all the browser's
-processes over a window of page time, the ticks and frames in it, and the memory: the wasm
-memory (the WebAssembly.Memory the page instantiated) and the resident and proportional sets of
-the browser's processes. Chromium also tells its renderer's and GPU process's share and its JS
-heap (CDP Runtime.getHeapUsage). Last, the bytes a first visit transfers in Chromium: each
+the first draw call (not rounded to an animation frame), in a browser that navigates as soon as it
+has started, as when a page is opened by double-click, and in one more fresh browser left to settle
+on a blank page first, as when the page is opened in a browser already running (the browser's own
+start-up, its GPU process among it, then no longer varies the figure); then, at the designed size
+(the desktop's client area, 294 x 183 CSS pixels of picture), the CPU time of all the browser's
+processes over a window of page time, the ticks and frames in it, and the memory: the wasm memory
+(the WebAssembly.Memory the page instantiated) and the resident and proportional sets of the
+browser's processes. Chromium also tells its renderer's and GPU process's share and its JS heap
+(CDP Runtime.getHeapUsage). Last, the bytes a first visit transfers in Chromium: each
 page's folder served over loopback with gzip, a fresh profile, everything the server sent until
 the page has its first frame and the service worker has its files.
 

@@ -307,17 +307,17 @@ class Site:
 class Engine:
     """A browser engine the page is tested in, and where it truly differs from the others.
 
-    `notes` are the console messages the engine writes of its own accord when a page does
-    something it refuses or reports (what a test expects there, named by the key: "csp-refused"
-    for what a Content-Security-Policy refused, "context-lost" for a WebGL context lost on
-    purpose, "left-while-answered" for a request its service worker was answering that the page
-    gave up when the next navigation began); `headless` whether it runs without a window (else in a real window on a private
-    Xvfb); `touch` whether its driver can make a finger the main pointer (pointer: coarse) for
-    the page; `keeps_from_page` the keys (xdotool chords) that would leave the page which the
-    browser lets a page keep by cancelling their keydown; `tab_wraps` whether Tab past the
-    page's last stop comes back to its first instead of leaving the page for the browser's own
-    controls; `zooms` whether its driver can change the density of a running page
-    (set_viewport's scale), as a zoom does."""
+    `notes` are the console messages the engine writes of its own accord when a page does something
+    it refuses or reports (what a test expects there, named by the key: "csp-refused" for what a
+    Content-Security-Policy refused, "context-lost" for a WebGL context lost on purpose,
+    "left-while-answered" for a request its service worker was answering that the page gave up when
+    the next navigation began); `headless` whether it runs without a window (else in a real window
+    on a private Xvfb); `touch` whether its driver can make a finger the main pointer (pointer:
+    coarse) for the page; `keeps_from_page` the keys (xdotool chords) that would leave the page
+    which the browser lets a page keep by cancelling their keydown; `tab_wraps` whether Tab past
+    the page's last stop comes back to its first instead of leaving the page for the browser's own
+    controls; `zooms` whether its driver can change the density of a running page (set_viewport's
+    scale), as a zoom does."""
 
     name: str
     title: str

@@ -99,7 +99,7 @@ ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "b": "\b", "f": "\f", "v": "\v", "0"
 
 
 def js_string(text, at):
-    """The JavaScript string literal whose quote is text[at]: (its value, the position after it)."""
+    """The value of the JavaScript string literal whose quote is text[at]."""
     quote, out, i = text[at], [], at + 1
     while text[i] != quote:
         if text[i] != "\\":
@@ -120,7 +120,7 @@ def js_string(text, at):
         else:
             out.append(ESCAPES.get(text[i + 1], text[i + 1]))
             i += 2
-    return "".join(out), i + 1
+    return "".join(out)
 
 
 def page_module(page):
@@ -130,8 +130,7 @@ def page_module(page):
     found = [base64.b64decode(b) for b in re.findall(
         r'"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"', page)]
     for call in re.finditer(r"binaryDecode\((?=['\"])", page):
-        text, _ = js_string(page, call.end())
-        found.append(bytes(~ord(c) >> 8 & ord(c) & 0xFF for c in text))
+        found.append(bytes(~ord(c) >> 8 & ord(c) & 0xFF for c in js_string(page, call.end())))
     found = [module for module in found if module[:4] == b"\0asm"]
     if len(found) != 1:
         raise ValueError(f"{len(found)} modules in the page")
