@@ -6,6 +6,7 @@
 #include "platform/qt/Guards.h"
 #include "platform/qt/QtState.h"
 #include "platform/qt/QtValues.h"
+#include "platform/qt/StandardError.h"
 #include "platform/qt/x11/X11Connection.h"
 
 #include "platform/Ending.h"
@@ -122,6 +123,7 @@ void GlSurface::paintNow() {
   if (form_.OnPaint) {
     form_.OnPaint(&form_);
   }
+  ReleaseHeldStandardError();  // the surface is made and has drawn
 }
 
 bool GlSurface::event(QEvent* e) {

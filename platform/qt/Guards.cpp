@@ -106,6 +106,7 @@ void EndApplication(std::unique_ptr<QApplication> application) {
   application.reset();
   state.guards.exitGuarded.store(false);
   ReleaseHeldMessages();
+  ReleaseHeldStandardError();  // a program that ended before its first frame
 }
 
 void Abandon(const char* why) {

@@ -6,6 +6,7 @@
 #include "platform/qt/Guards.h"
 #include "platform/qt/QtState.h"
 #include "platform/qt/Signals.h"
+#include "platform/qt/StandardError.h"
 #include "platform/qt/x11/LostWindow.h"
 #include "platform/qt/x11/X11Connection.h"
 
@@ -73,6 +74,7 @@ void TApplication::runLoop() {  // NOLINT(readability-make-member-function-const
   // A main form that paints with no context to draw with shows no picture: said once, at its
   // first show, as in every toolkit layer.
   if (main->OnPaint && !qt::DrawsWithGl(*main)) {
+    qt::ReleaseHeldStandardError();  // no surface will be made
     WriteProgramLine(stderr, "%s", ending::kNoOpenGl);
   }
   qt::GuardMessageLoop(true);

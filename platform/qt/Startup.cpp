@@ -57,7 +57,6 @@ void TApplication::Initialize() {
   // The program takes nothing from the command line: Qt sees only the program's name.
   qt::state.app.object = qt::MakeGuardedApplication(qt::state.app.argc, qt::state.app.argv);
   qt::OnLostX11Connection([] { qt::Abandon(ending::kLostDisplay); });
-  qt::ReleaseHeldStandardError();
   qt::GuardExitFromHere();
   qt::CloseMainFormOnSignals();
 

@@ -68,16 +68,22 @@ class LostDisplayTest(FaultTestCase):
         self.assertEqual(app.leftovers(), [])
 
     def test_loss_seen_by_xlib(self):
-        # A preloaded swap (PLATONIC_XLIB_SEES_LOSS) shuts the connection down and then waits on
-        # the server through Xlib, whose I/O error handler must end the program with its line
-        # alone (Xlib's own handler would write its lines and call exit()).
-        shim = os.environ.get("PLATONIC_XLIB_SEES_LOSS")
-        if not shim:
-            self.skipTest("PLATONIC_XLIB_SEES_LOSS names no library (ctest sets it)")
-        app = self.launch({"LD_PRELOAD": shim})
-        self.assertEqual(app.wait_exit(EXIT_WAIT), 1, app.log())
-        self.assertEqual(app.log().splitlines(), [LOST])
-        self.assertEqual(app.leftovers(), [])
+        # A preloaded library shuts the connection down and then waits on the server through
+        # Xlib, whose I/O error handler must end the program with its line alone (Xlib's own
+        # handler would write its lines and call exit()): at the 20th frame's swap
+        # (PLATONIC_XLIB_SEES_LOSS), and while the window's GL surface is first made current,
+        # after a line of the library's own that the program's line replaces
+        # (PLATONIC_SURFACE_SEES_LOSS).
+        for variable in ("PLATONIC_XLIB_SEES_LOSS", "PLATONIC_SURFACE_SEES_LOSS"):
+            with self.subTest(variable):
+                shim = os.environ.get(variable)
+                if not shim:
+                    self.skipTest(f"{variable} names no library (ctest sets it)")
+                self.new_session()
+                app = self.launch({"LD_PRELOAD": shim})
+                self.assertEqual(app.wait_exit(EXIT_WAIT), 1, app.log())
+                self.assertEqual(app.log().splitlines(), [LOST])
+                self.assertEqual(app.leftovers(), [])
 
     def test_server_killed_while_the_window_is_being_mapped(self):
         app = self.launch()
