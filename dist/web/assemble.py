@@ -25,6 +25,39 @@ def changelog_time(path):
     raise SystemExit(f"{path}: no trailer line with a date")
 
 
+# A browser holds a page, and each script in it, as one-byte text only while no character in it
+# is above U+00FF; one Cyrillic letter makes it all two-byte, which is slower to decode, scan and
+# compile before the first picture. The page's own texts (Russian) are therefore written as
+# escapes that mean the same characters: character references in the markup, CSS escapes in the
+# style and \u escapes in the scripts, the worker's too. The scripts may keep U+0080 to U+00FF
+# (emscripten 6 writes its module's bytes as such characters).
+
+
+def escaped_markup(html):
+    """The markup with every character outside ASCII as a character reference."""
+    return re.sub(r"[^\x00-\x7f]", lambda m: f"&#x{ord(m.group()):X};", html)
+
+
+def escaped_style(css):
+    """The style sheet with every character outside ASCII as a six-digit CSS escape."""
+    return re.sub(r"[^\x00-\x7f]", lambda m: f"\\{ord(m.group()):06X}", css)
+
+
+def escaped_script(js):
+    """The script with every character above U+00FF as a \\u escape (a pair of them beyond the
+    Basic Multilingual Plane). Such characters stand in its string literals and comments, where
+    the escape means the same; one right after a backslash would not, and is refused."""
+    if re.search(r"\\[^\x00-\xff]", js):
+        raise SystemExit("the script holds a backslash before a character above U+00FF")
+
+    def escape(match):
+        units = match.group().encode("utf-16-be")
+        return "".join(f"\\u{int.from_bytes(units[i:i + 2], 'big'):04x}"
+                       for i in range(0, len(units), 2))
+
+    return re.sub(r"[^\x00-\xff]", escape, js)
+
+
 def inline_script(js):
     """The script as the content of a classic <script> element, which ends at the first '</script'
     and treats '<!--' specially: neither may occur in it."""
@@ -72,9 +105,9 @@ def main():
     args = parser.parse_args()
 
     read = lambda p: pathlib.Path(p).read_text(encoding="utf-8")
-    script = read(args.script)
-    template = read(args.page)
-    style = read(args.style)
+    script = escaped_script(read(args.script))
+    template = escaped_markup(read(args.page))
+    style = escaped_style(read(args.style))
     icon = "data:image/svg+xml;base64," + base64.b64encode(
         pathlib.Path(args.svg).read_bytes()).decode("ascii")
 
@@ -92,7 +125,7 @@ def main():
     files = {
         "index.html": index.encode("utf-8"),
         "platonic.js": script.encode("utf-8"),
-        "start.js": read(args.starter).encode("utf-8"),
+        "start.js": escaped_script(read(args.starter)).encode("utf-8"),
         "page.css": style.encode("utf-8"),
         "icon.svg": pathlib.Path(args.svg).read_bytes(),
         "manifest.webmanifest": read(args.manifest).encode("utf-8"),
@@ -102,7 +135,7 @@ def main():
     # The worker's build: the version and a hash of what it keeps and of its own code, so that
     # a folder with other bytes has another sw.js (the browser's sign of an update) and another
     # cache.
-    worker = read(args.worker)
+    worker = escaped_script(read(args.worker))
     digest = hashlib.sha256()
     for name, data in sorted({**files, "sw.js": worker.encode("utf-8")}.items()):
         digest.update(name.encode("utf-8") + b"\0" + data + b"\0")

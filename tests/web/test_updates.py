@@ -103,6 +103,25 @@ class ZipTest(unittest.TestCase):
                 # An extended time stamp (unzip prefers it) would carry another date.
                 self.assertEqual(entry.extra, b"", "an extra field")
 
+    def test_the_pages_and_their_scripts_are_one_byte_text(self):
+        # A browser holds a page or a script as one-byte text only while nothing in it is above
+        # U+00FF; the markup is ASCII, its Russian written as character references.
+        with zipfile.ZipFile(web_zip()) as z:
+            texts = {n.rsplit("/", 1)[-1]: z.read(n) for n in z.namelist()
+                     if n.endswith((".html", ".js", ".css"))}
+        single = os.path.join(os.path.abspath(W.CONFIG.web), "platonic.html")
+        with open(single, "rb") as f:
+            texts["platonic.html (single file)"] = f.read()
+        self.assertEqual(len(texts), 6, sorted(texts))
+        for name, data in texts.items():
+            with self.subTest(name):
+                text = data.decode("utf-8")
+                above = sorted({c for c in text if ord(c) > 0xFF})
+                self.assertEqual(above, [], "characters above U+00FF")
+                if name.startswith(("index.html", "platonic.html")):
+                    markup = re.sub(r"<(script|style)\b.*?</\1>", "", text, flags=re.S)
+                    self.assertTrue(markup.isascii(), "markup outside ASCII")
+
     def test_the_workers_build_follows_the_content(self):
         here = worker_build(web_zip())
         with tempfile.TemporaryDirectory() as out:
