@@ -1,8 +1,8 @@
 // The loader: how the runtime starts the program and what the page does when it cannot start or
 // stops. The only one of the page's scripts tied to the runtime's internals (wasmBinaryFile,
-// findWasmBinary, tryParseAsDataURI, and what the runtime does without WebAssembly), checked on
-// Debian 12's emscripten 3.1.6, Debian 13's 3.1.69 and Debian 14's 6.0.5. Runs last, after
-// Page.js.
+// findWasmBinary, tryParseAsDataURI, quit_, and what the runtime does without WebAssembly),
+// checked on Debian 12's emscripten 3.1.6, Debian 13's 3.1.69 and Debian 14's 6.0.5. Runs last,
+// after Page.js.
 (function (page) {
   'use strict';
 
@@ -86,6 +86,17 @@
       cannotStart(kind, kind === 'no-memory' || kind === 'cannot-start');
       return {};
     }
+    // main returns to the runtime as soon as Run waits (asyncified), before the first picture
+    // is shown, and the runtime then calls exit(), which ends by throwing an ExitStatus to its
+    // caller. Nothing ends there, and a page's first exception costs the browser about a
+    // millisecond: the exit returns instead. Anything else is thrown as before.
+    /* global quit_: writable */
+    var quitRuntime = quit_;
+    quit_ = function (status, toThrow) {
+      if (!(toThrow && toThrow.name === 'ExitStatus')) {
+        quitRuntime(status, toThrow);
+      }
+    };
     // The program starts inside receive; what it throws is the runtime's to handle.
     return receive(instance, module);
   };
