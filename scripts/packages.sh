@@ -16,7 +16,7 @@ PACKAGE_PACKAGES=(dpkg-dev debhelper build-essential)
 # The offscreen tests draw through EGL on Mesa's surfaceless platform (libegl-mesa0); mount
 # mounts the read-only home of the end-to-end tests.
 TEST_PACKAGES=(googletest libgtest-dev libegl-dev libegl-mesa0 mount xvfb openbox xdotool x11-utils
-  x11-xserver-utils imagemagick python3 qt6-wayland weston "${PACKAGE_PACKAGES[@]}"
+  x11-xserver-utils x11-xkb-utils imagemagick python3 qt6-wayland weston "${PACKAGE_PACKAGES[@]}"
   desktop-file-utils appstream lintian libglib2.0-bin fonts-urw-base35 autopkgtest)
 # A screen reader's view of the program: a private session bus and an AT-SPI client. dbus-x11,
 # as most X11 desktops have it, starts a bus for a display when a program has none: the tests

@@ -358,7 +358,7 @@ class Firefox(axtree.ComputedTree, WindowedBrowser):
         for _ in range(3):
             if self.js("return document.hasFocus();"):
                 return
-            self.session.run(["xdotool", "key", "F6"])
+            self.session.key("F6")
             try:
                 wait_until(lambda: self.js("return document.hasFocus();"), 2, "F6 into the page")
             except AssertionError:

@@ -62,6 +62,7 @@ class XSession:
         self.bus = None
         self.display = None
         self.env = None
+        self.keycodes = None
 
     # -- lifetime --
 
@@ -176,17 +177,35 @@ class XSession:
     def xdotool(self, *args):
         return self.run(["xdotool", *map(str, args)])
 
+    def physical(self, chord):
+        """The chord (xdotool's "ctrl+F6") with each key that a key of the keyboard gives
+        unmodified named by that key's keycode, so it is pressed as a user presses it. By name,
+        xdotool (3.20160805) presses the key with the modifiers of the first entry of its key
+        type's map for that level: the function keys' type from xkeyboard-config 2.4x on maps
+        Alt and Control to their first level too, and F6 went out as Alt+F6. Modifier aliases
+        (ctrl, alt...) and keysyms only a modified level gives stay as they are, and so do keys
+        of a one-digit keycode (Escape's 9), which xdotool would read as the digit's keysym."""
+        if self.keycodes is None:
+            # The first keysym of each row of the server's map is the key's unmodified one.
+            codes = {}
+            for line in self.run(["xmodmap", "-pke"]).splitlines():
+                code, _, syms = line.partition("=")
+                if syms.split() and int(code.split()[1]) >= 10:
+                    codes.setdefault(syms.split()[0], code.split()[1])
+            self.keycodes = codes
+        return "+".join(self.keycodes.get(k, k) for k in chord.split("+"))
+
     def key(self, *keys, window=None):
         args = ["key", "--clearmodifiers"]
         if window is not None:
             args += ["--window", window]
-        self.xdotool(*args, *keys)
+        self.xdotool(*args, *map(self.physical, keys))
 
     def keydown(self, k):
-        self.xdotool("keydown", k)
+        self.xdotool("keydown", self.physical(k))
 
     def keyup(self, k):
-        self.xdotool("keyup", k)
+        self.xdotool("keyup", self.physical(k))
 
     def click(self, x, y, button=1):
         self.move_mouse(x, y)
