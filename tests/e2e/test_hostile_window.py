@@ -382,18 +382,26 @@ class MaskedShallowScreenTest(HostileCase):
 
 class LostMainWindowTest(HostileCase):
     """The main window destroyed by another client, About open: the program ends as with a lost
-    display (one line, status 1), however often it is tried; also under AddressSanitizer."""
+    display (one line, status 1), however often it is tried; also under AddressSanitizer. It
+    leaves its context alone on the way out: PLATONIC_RELEASE_ON_GONE_WINDOW, preloaded, faults
+    where the context is released from the destroyed window, as Mesa's flush of that release
+    now and then did."""
 
     REPEATS = 3
     # (case, the window destroyed)
     CASES = [("the main window", "main"), ("its GL surface alone", "surface")]
 
     def test_destroyed_main_window_ends_it_with_one_line(self):
+        shim = os.environ.get("PLATONIC_RELEASE_ON_GONE_WINDOW")
+        if not shim:
+            self.skipTest("PLATONIC_RELEASE_ON_GONE_WINDOW names no library (ctest sets it)")
+        # Beside the GL driver the sanitizer run preloads.
+        preload = " ".join(filter(None, [H.gl_driver_preload().get("LD_PRELOAD"), shim]))
         for name, target in self.CASES:
             for attempt in range(self.REPEATS if target == "main" else 1):
                 with self.subTest(case=name, attempt=attempt):
                     x = self.session()
-                    app = self.launch_app()
+                    app = self.launch_app({"LD_PRELOAD": preload})
                     wid = app.wait_main_window()
                     app.show_about()
                     client = XClient(x.display)

@@ -14,7 +14,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QOpenGLContext>
 
 #include <xcb/xcb.h>
 
@@ -60,10 +59,8 @@ private:
 
   [[noreturn]] static void endAsLost() {
     KillAllTimers();  // no tick asks for another frame
-    // The context lets go of the destroyed drawable without drawing anything more into it.
-    if (QOpenGLContext* current = QOpenGLContext::currentContext()) {
-      current->doneCurrent();
-    }
+    // The context stays current on the destroyed drawable: releasing it flushes into that
+    // drawable, where Mesa's llvmpipe faulted now and then. The end at once touches neither.
     Abandon(ending::kMainWindowDestroyed);
   }
 };
