@@ -35,15 +35,10 @@ target_compile_definitions(platonic PRIVATE PLATONIC_VERSION="${PROJECT_VERSION}
 # give); the one wait, Run's until the main form closes, is asyncified, and only the calls that
 # lead to it directly are rewritten. The wasm is inside the script, which a page served from
 # file:// can load (a separate .wasm it may not).
-# The runtime carries only what the page uses, so there is less script to parse before the first
-# picture: no automatic WebGL extensions (the context asks for none) and the browser's own UTF-8
-# decoder. (Limiting the hooks it reads from Module, INCOMING_MODULE_JS_API, also drops 3.1.69's
-# noExitRuntime default: main's return then aborts the waiting program.)
 target_link_options(platonic PRIVATE
   -sENVIRONMENT=web -sSINGLE_FILE=1 -sFILESYSTEM=0
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
-  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
-  -sTEXTDECODER=2
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sEXPORTED_FUNCTIONS=${web_exports}
   ${page_script_options})
 set_target_properties(platonic PROPERTIES LINK_DEPENDS "${page_scripts}")
